@@ -1,0 +1,21 @@
+#include "gauges/see_through_clear.h"
+
+namespace glasslate {
+
+SeeThroughClear::SeeThroughClear(Canvas& window, Canvas& paintBox, int32_t outerWidth,
+                                 int32_t outerHeight)
+    : window_(window),
+      paintBox_(paintBox),
+      windowBrush_(window.BrushColor()),
+      paintBoxBrush_(paintBox.BrushColor()) {
+  window_.SetBrushColor(clSilver);
+  paintBox_.SetBrushColor(clSilver);
+  window_.FillRect({0, 0, outerWidth, outerHeight});
+}
+
+SeeThroughClear::~SeeThroughClear() {
+  paintBox_.SetBrushColor(paintBoxBrush_);
+  window_.SetBrushColor(windowBrush_);
+}
+
+}  // namespace glasslate

@@ -1,0 +1,28 @@
+// The see-through clear each live-desktop gauge begins with: both brushes
+// silver, the window filled with the key colour. The destructor puts back
+// the drawing area's brush colour, then the window canvas's.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/canvas.h"
+
+namespace glasslate {
+
+class SeeThroughClear {
+ public:
+  // The fill covers (0, 0, outer width, outer height) of the window canvas,
+  // at least the whole client area. Both canvases may be the same object.
+  SeeThroughClear(Canvas& window, Canvas& paintBox, int32_t outerWidth, int32_t outerHeight);
+  ~SeeThroughClear();
+  SeeThroughClear(const SeeThroughClear&) = delete;
+  SeeThroughClear& operator=(const SeeThroughClear&) = delete;
+
+ private:
+  Canvas& window_;
+  Canvas& paintBox_;
+  TColor windowBrush_;
+  TColor paintBoxBrush_;
+};
+
+}  // namespace glasslate

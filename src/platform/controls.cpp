@@ -1,0 +1,104 @@
+#include "platform/controls.h"
+
+#include <algorithm>
+
+namespace glasslate {
+
+void TControl::SetParent(TControl* parent) {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+}
+
+void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  NotifyChanged();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  NotifyChanged();
+}
+
+void TControl::NotifyChanged() {
+  if (Changed) Changed(*this);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  NotifyChanged();
+}
+
+void TButton::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  NotifyChanged();
+}
+
+void TButton::Click() {
+  if (OnClick) OnClick(*this);
+}
+
+void TPanel::SetColor(TColor color) {
+  color_ = color;
+  NotifyChanged();
+}
+
+void TPanel::Click() {
+  if (OnClick) OnClick(*this);
+}
+
+void TEdit::SetText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  NotifyChanged();
+  if (OnChange) OnChange(*this);
+}
+
+void TRadioButton::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  NotifyChanged();
+}
+
+void TRadioButton::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  if (checked && Parent()) {
+    for (TControl* sibling : Parent()->Children()) {
+      if (sibling == this || sibling->Kind() != ControlKind::RadioButton) continue;
+      auto* radio = static_cast<TRadioButton*>(sibling);
+      if (radio->checked_) {
+        radio->checked_ = false;
+        radio->NotifyChanged();
+      }
+    }
+  }
+  NotifyChanged();
+  if (checked && OnClick) OnClick(*this);
+}
+
+void TPaintBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y,
+                          bool doubleClick) {
+  if (button == TMouseButton::mbLeft) leftPressPending_ = !doubleClick;
+  if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
+}
+
+void TPaintBox::MouseUp(TMouseButton button, TShiftState, int32_t x, int32_t y) {
+  if (button != TMouseButton::mbLeft) return;
+  const bool pending = leftPressPending_;
+  leftPressPending_ = false;
+  const bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
+  if (pending && inside && OnClick) OnClick(*this);
+}
+
+void TPaintBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  if (OnMouseMove) OnMouseMove(*this, shift, x, y);
+}
+
+}  // namespace glasslate

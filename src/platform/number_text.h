@@ -1,0 +1,45 @@
+// The number texts of entry fields and labels. All of them use the decimal
+// separator of the user's regional settings, read once at start, and none
+// depends on the C library's locale.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace glasslate {
+
+// The error a handler raises and the message loop shows.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+char DecimalSeparator();
+// Each shell sets it once at start from the user's regional settings.
+void SetDecimalSeparator(char separator);
+
+// General format, at most 15 significant digits, shortest form: 1.025, 0.3,
+// -0.1, 1E15, 1E-5.
+std::string FloatToStr(double value);
+
+// Optional blanks and sign, digits with at most one separator, an optional
+// exponent. Anything else (also "", "-", and values beyond the double range)
+// raises EConvertError "'text' は浮動小数点数ではありません".
+double StrToFloat(const std::string& text);
+
+// A pattern of '#' and '0' digit places with an optional separator, as
+// "#.#": rounded half away from zero, no thousands separator, no leading
+// zero for '#', an empty text with no sign for a value that rounds to zero.
+std::string FormatFloat(std::string_view pattern, long double value);
+
+// Plain decimal, as "%i" gives it.
+std::string IntToStr(long long value);
+
+}  // namespace glasslate

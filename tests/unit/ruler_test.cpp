@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "app/form1.h"
+#include "fake_host.h"
+#include "gauges/calibration.h"
+#include "gauges/ruler.h"
+
+namespace glasslate {
+namespace {
+
+using testing::FakeHost;
+
+// One tick or arm line: a MoveTo followed by its LineTo.
+struct Segment {
+  TPoint from, to;
+};
+
+std::vector<Segment> Segments(const RecordingCanvas& canvas) {
+  std::vector<Segment> out;
+  TPoint at;
+  for (const DrawCall& c : canvas.Calls()) {
+    if (c.op == DrawOp::MoveTo) at = {c.args[0], c.args[1]};
+    if (c.op == DrawOp::LineTo) out.push_back({at, {c.args[0], c.args[1]}});
+  }
+  return out;
+}
+
+class RulerTest : public ::testing::Test {
+ protected:
+  void Draw(double offset, int32_t width = 606, int32_t height = 84) {
+    form.Offset = offset;
+    form.PaintBox1.SetBounds(0, 0, width, height);
+    host.paintBoxCanvas.Clear();
+    host.windowCanvas.Clear();
+    form.DrawRuler();
+    segments = Segments(host.paintBoxCanvas);
+  }
+  FakeHost host;
+  TForm1 form{host};
+  std::vector<Segment> segments;
+};
+
+TEST(CalibrationTest, PixelsPerMmAtDefaultFactor) {
+  const double expected =
+      static_cast<double>(static_cast<long double>(96 / 25.4) * static_cast<long double>(1.025));
+  EXPECT_EQ(PixelsPerMm(96, 1.025), expected);
+  EXPECT_NEAR(PixelsPerMm(96, 1.025), 3.8740157480314963, 1e-15);
+  // For every resolution from 48 to 480 the first product equals the plain
+  // double division.
+  for (int ppi = 48; ppi <= 480; ++ppi) EXPECT_EQ(PixelsPerMm(ppi, 1.0), ppi / 25.4) << ppi;
+}
+
+TEST_F(RulerTest, OffsetZeroBaseArmAlongTheBottomEdge) {
+  Draw(0);
+  ASSERT_FALSE(segments.empty());
+  EXPECT_EQ(segments[0].from, (TPoint{0, 84}));
+  EXPECT_EQ(segments[0].to, (TPoint{606, 84}));
+
+  // Base ticks: every segment starting on y = 84 before the upright arm.
+  std::vector<int32_t> feet;
+  size_t i = 1;
+  int labelled = 0, mid = 0;
+  for (; i < segments.size() && !(segments[i].from == TPoint{0, 84} && segments[i].to == TPoint{0, 0}); ++i) {
+    const Segment& s = segments[i];
+    EXPECT_EQ(s.from.y, 84);
+    EXPECT_EQ(s.to.x, s.from.x);
+    if (s.to.y == 64) feet.push_back(s.from.x);
+    else if (s.to.y == 54) ++mid;
+    else if (s.to.y == 44) ++labelled;
+    else ADD_FAILURE() << "tick to y " << s.to.y;
+  }
+  ASSERT_EQ(feet.size(), 157u);
+  const std::vector<int32_t> first = {0, 3, 7, 11, 15, 19, 23, 27, 30, 34, 38};
+  EXPECT_EQ(std::vector<int32_t>(feet.begin(), feet.begin() + 11), first);
+  EXPECT_EQ(labelled, 16);
+  EXPECT_EQ(mid, 16);
+
+  // Labels 0..150 centred over the 40-pixel ticks, top at 39.
+  const std::vector<int32_t> labelX = {0, 38, 77, 116, 154, 193, 232, 271, 309, 348, 387, 426, 464, 503, 542, 581};
+  auto texts = host.paintBoxCanvas.CallsOf(DrawOp::TextOut);
+  ASSERT_GE(texts.size(), 16u);
+  for (size_t n = 0; n < 16; ++n) {
+    const std::string label = std::to_string(n * 10);
+    EXPECT_EQ(texts[n].text, label);
+    // Widths measured at size 6 (8 pixels): 3 pixels a character here.
+    const int32_t w = 3 * static_cast<int32_t>(label.size());
+    EXPECT_EQ(texts[n].args[0], labelX[n] - w / 2) << label;
+    EXPECT_EQ(texts[n].args[1], 39);
+    EXPECT_EQ(texts[n].fontSize, 6);
+    EXPECT_EQ(texts[n].brushColor, clSilver);
+    EXPECT_EQ(texts[n].brushStyle, TBrushStyle::bsSolid);
+  }
+}
+
+TEST_F(RulerTest, OffsetZeroUprightArmAlongTheLeftEdge) {
+  Draw(0);
+  size_t i = 0;
+  while (i < segments.size() && !(segments[i].from == TPoint{0, 84} && segments[i].to == TPoint{0, 0})) ++i;
+  ASSERT_LT(i, segments.size()) << "no upright arm";
+  std::vector<int32_t> feet, mid, labelled;
+  for (++i; i < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    EXPECT_EQ(s.from.x, 0);
+    EXPECT_EQ(s.to.y, s.from.y);
+    if (s.to.x == 20) feet.push_back(s.from.y);
+    if (s.to.x == 30) mid.push_back(s.from.y);
+    if (s.to.x == 40) labelled.push_back(s.from.y);
+  }
+  EXPECT_EQ(feet, (std::vector<int32_t>{84, 80, 76, 72, 68, 64, 60, 56, 53, 49, 45, 41, 37, 33, 29, 25, 22, 18, 14, 10, 6, 2}));
+  EXPECT_EQ(mid, (std::vector<int32_t>{64, 25}));
+  EXPECT_EQ(labelled, (std::vector<int32_t>{84, 45, 6}));
+
+  // The turned labels: a font made per label at escapement 900, cell height
+  // 9, clear brush, then deleted.
+  std::vector<DrawCall> turned;
+  for (const DrawCall& c : host.paintBoxCanvas.CallsOf(DrawOp::TextOut))
+    if (c.escapement != 0) turned.push_back(c);
+  ASSERT_EQ(turned.size(), 3u);
+  for (size_t n = 0; n < 3; ++n) {
+    const std::string label = std::to_string(n * 10);
+    EXPECT_EQ(turned[n].text, label);
+    EXPECT_EQ(turned[n].escapement, 900);
+    EXPECT_EQ(turned[n].fontHeight, 9);
+    EXPECT_EQ(turned[n].brushStyle, TBrushStyle::bsClear);
+    // The width is measured in the plain size-6 font.
+    const int32_t w = (8 / 4 + 1) * static_cast<int32_t>(label.size());
+    EXPECT_EQ(turned[n].args[0], 45);
+    EXPECT_EQ(turned[n].args[1], labelled[n] + w / 2);
+  }
+  EXPECT_EQ(host.paintBoxCanvas.LiveFontObjects(), 0);
+}
+
+TEST_F(RulerTest, TurnedRulers) {
+  auto escapements = [&] {
+    std::vector<int32_t> out;
+    for (const DrawCall& c : host.paintBoxCanvas.CallsOf(DrawOp::TextOut))
+      if (c.escapement != 0) out.push_back(c.escapement);
+    return out;
+  };
+  Draw(30);
+  EXPECT_EQ(segments[0].from, (TPoint{42, 84}));
+  EXPECT_EQ(segments[0].to, (TPoint{596, -236}));
+  ASSERT_FALSE(escapements().empty());
+  EXPECT_EQ(escapements()[0], 930);
+
+  Draw(-30);
+  EXPECT_EQ(segments[0].from, (TPoint{-42, 84}));
+  EXPECT_EQ(segments[0].to, (TPoint{577, 441}));
+
+  Draw(-0.1);
+  ASSERT_FALSE(escapements().empty());
+  EXPECT_EQ(escapements()[0], 899);
+}
+
+TEST_F(RulerTest, HeightZeroDrawsBaseArmAndEmptyUprightArm) {
+  Draw(0, 606, 0);
+  ASSERT_GE(segments.size(), 2u);
+  EXPECT_EQ(segments[0].from, (TPoint{0, 0}));
+  EXPECT_EQ(segments[0].to, (TPoint{606, 0}));
+  // The last segment is the upright arm of length 0 with no ticks after it.
+  EXPECT_EQ(segments.back().from, (TPoint{0, 0}));
+  EXPECT_EQ(segments.back().to, (TPoint{0, 0}));
+}
+
+TEST_F(RulerTest, SeeThroughClearAndCanvasRestored) {
+  host.paintBoxCanvas.SetBrushColor(clWhite);
+  host.windowCanvas.SetBrushColor(clRed);
+  const int32_t size = host.paintBoxCanvas.FontSize();
+  const FontHandle font = host.paintBoxCanvas.GetFontHandle();
+  Draw(0);
+  auto fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].brushColor, clSilver);
+  EXPECT_EQ(fills[0].args, (std::array<int32_t, 8>{0, 0, 614, 118, 0, 0, 0, 0}));
+  EXPECT_EQ(host.paintBoxCanvas.BrushColor(), clWhite);
+  EXPECT_EQ(host.windowCanvas.BrushColor(), clRed);
+  EXPECT_EQ(host.paintBoxCanvas.FontSize(), size);
+  EXPECT_EQ(host.paintBoxCanvas.GetFontHandle(), font);
+  EXPECT_EQ(host.paintBoxCanvas.BrushStyle(), TBrushStyle::bsSolid);
+
+  // An enlarged window is cleared whole.
+  host.width = 2000;
+  host.height = 1500;
+  Draw(0, 1992, 1466);
+  fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].args[2], 2000);
+  EXPECT_EQ(fills[0].args[3], 1500);
+}
+
+TEST_F(RulerTest, UnusableFactorsDrawArmsWithoutTicksAndNeverHang) {
+  for (double scale : {0.0, -1.0, 1e-300, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity()}) {
+    form.Scale = scale;
+    Draw(0);
+    ASSERT_EQ(segments.size(), 2u) << scale;
+    EXPECT_EQ(segments[0].to, (TPoint{606, 84}));
+    EXPECT_EQ(segments[1].to, (TPoint{0, 0}));
+  }
+}
+
+TEST_F(RulerTest, AbsurdOffsetsAndSizesSaturateInsteadOfOverflowing) {
+  for (double offset : {1e300, -1e300, 1e18, 45.0}) {
+    Draw(offset, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max());
+    EXPECT_FALSE(segments.empty());
+  }
+}
+
+}  // namespace
+}  // namespace glasslate

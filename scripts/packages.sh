@@ -1,0 +1,4 @@
+# The Debian packages the program and its tests need (sourced by run and test).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxext-dev libxtst-dev
+                fonts-ipafont-gothic libgl-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox x11-utils)

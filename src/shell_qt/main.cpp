@@ -1,0 +1,46 @@
+// The entry point: the application object, the one window, the message loop.
+#include <QApplication>
+#include <QFont>
+#include <QLocale>
+#include <QMessageBox>
+
+#include "app/entry.h"
+#include "app/layout.h"
+#include "platform/number_text.h"
+#include "shell_qt/main_window.h"
+#include "shell_qt/x11_display.h"
+
+int main(int argc, char** argv) {
+  // One drawing pixel is one screen pixel; the see-through shape needs X11
+  // (under Wayland the program runs through XWayland).
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+
+  // The window face is missing here; IPAPGothic has the same metrics.
+  QFont::insertSubstitution(QString::fromUtf8(glasslate::kWindowLayout.fontFace), "IPAPGothic");
+  QFont font(QString::fromUtf8(glasslate::kWindowLayout.fontFace));
+  font.setPixelSize(-glasslate::kWindowLayout.fontHeight);
+  QApplication::setFont(font);
+  // The toolbar is laid out tight, as on the original platform: entry fields
+  // and radio buttons get no extra padding.
+  app.setStyleSheet(
+      "QLineEdit { padding: 0px; margin: 0px; border: 1px solid #808080; background: white; }"
+      "QRadioButton { spacing: 2px; }");
+
+  const QString point = QLocale::system().decimalPoint();
+  glasslate::SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode())
+                                                                             : '.');
+  const int32_t pixelsPerInch = glasslate::ReadScreenPixelsPerInch();
+
+  return glasslate::GuardedEntry(
+      [&] {
+        glasslate::MainWindow window(pixelsPerInch);
+        window.ShowFirstTime();
+        QApplication::exec();
+      },
+      [](const std::string& message) {
+        QMessageBox::critical(nullptr, QString::fromUtf8(glasslate::kWindowLayout.caption),
+                              QString::fromStdString(message));
+      });
+}

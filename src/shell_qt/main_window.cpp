@@ -1,0 +1,422 @@
+#include "shell_qt/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+#include <functional>
+
+#include "app/layout.h"
+#include "app/run_handler.h"
+#include "shell_qt/see_through_mask.h"
+#include "shell_qt/x11_display.h"
+
+namespace glasslate {
+
+// The drawing area: fills the client area under the toolbar, shows the back
+// buffer and reports the mouse to the paint box model.
+class OverlayWidget : public QWidget {
+ public:
+  explicit OverlayWidget(MainWindow* window) : QWidget(window), window_(window) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    window_->PaintOverlay(painter, event->rect());
+  }
+  void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    window_->Dispatch([&] { window_->Form().PaintBox1.MouseUp(Button(e), Shift(e), p.x(), p.y()); });
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    window_->Dispatch([&] { window_->Form().PaintBox1.MouseMove(Shift(e), p.x(), p.y()); });
+  }
+
+ private:
+  static TMouseButton Button(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) return TMouseButton::mbRight;
+    if (e->button() == Qt::MiddleButton) return TMouseButton::mbMiddle;
+    return TMouseButton::mbLeft;
+  }
+  static TShiftState Shift(QInputEvent* e) {
+    TShiftState s = 0;
+    if (e->modifiers() & Qt::ShiftModifier) s |= ssShift;
+    if (e->modifiers() & Qt::AltModifier) s |= ssAlt;
+    if (e->modifiers() & Qt::ControlModifier) s |= ssCtrl;
+    return s;
+  }
+  void Press(QMouseEvent* e, bool doubleClick) {
+    const QPoint p = e->position().toPoint();
+    window_->Dispatch(
+        [&] { window_->Form().PaintBox1.MouseDown(Button(e), Shift(e), p.x(), p.y(), doubleClick); });
+  }
+  MainWindow* window_;
+};
+
+namespace {
+
+// A panel that reports clicks (the colour swatches).
+class PanelWidget : public QFrame {
+ public:
+  explicit PanelWidget(QWidget* parent, std::function<void()> onClick)
+      : QFrame(parent), onClick_(std::move(onClick)) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && onClick_) onClick_();
+  }
+
+ private:
+  std::function<void()> onClick_;
+};
+
+void SetBackground(QWidget* w, TColor color) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, ToQColor(color));
+  w->setPalette(pal);
+}
+
+uint16_t VirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+template <typename F>
+void MainWindow::Dispatch(F&& f) {
+  RunHandler(*this, std::forward<F>(f));
+}
+
+MainWindow::MainWindow(int32_t pixelsPerInch)
+    : pixelsPerInch_(pixelsPerInch), canvas_(pixelsPerInch, &frame_) {
+  setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  setFocusPolicy(Qt::StrongFocus);
+  SetBackground(this, kWindowLayout.color);
+  overlay_ = new OverlayWidget(this);
+  form_ = std::make_unique<TForm1>(*this);
+  BuildNativeControls();
+  bounds_ = QRect(kWindowLayout.left, kWindowLayout.top, kWindowLayout.clientWidth, kWindowLayout.clientHeight);
+  resize(kWindowLayout.clientWidth, kWindowLayout.clientHeight);
+  move(kWindowLayout.left, kWindowLayout.top);
+}
+
+MainWindow::~MainWindow() {
+  canvas_.Flush();
+  form_->FormDestroy(*form_);
+}
+
+void MainWindow::ShowFirstTime() {
+  Dispatch([&] { form_->FormShow(*form_); });
+  show();
+}
+
+void MainWindow::BuildNativeControls() {
+  QWidget* toolbar = nullptr;
+  for (TControl* model : form_->Controls()) {
+    QWidget* native = nullptr;
+    QWidget* parent = model->Parent() ? natives_.at(model->Parent()) : this;
+    switch (model->Kind()) {
+      case ControlKind::PaintBox: native = overlay_; break;
+      case ControlKind::Panel: {
+        auto* panel = static_cast<TPanel*>(model);
+        if (model->Parent() == nullptr) {
+          native = toolbar = new QWidget(parent);
+          toolbar->setAutoFillBackground(true);
+        } else {
+          native = new PanelWidget(parent, [this, panel] { Dispatch([&] { panel->Click(); }); });
+        }
+        break;
+      }
+      case ControlKind::Button: {
+        auto* button = static_cast<TButton*>(model);
+        auto* w = new QPushButton(parent);
+        connect(w, &QPushButton::clicked, this, [this, button] { Dispatch([&] { button->Click(); }); });
+        native = w;
+        break;
+      }
+      case ControlKind::Label: native = new QLabel(parent); break;
+      case ControlKind::Edit: {
+        auto* edit = static_cast<TEdit*>(model);
+        auto* w = new QLineEdit(parent);
+        w->setFrame(true);
+        w->setTextMargins(0, 0, 0, 0);
+        connect(w, &QLineEdit::textEdited, this,
+                [this, edit](const QString& text) { Dispatch([&] { edit->SetText(text.toStdString()); }); });
+        w->installEventFilter(this);
+        native = w;
+        break;
+      }
+      case ControlKind::RadioButton: {
+        auto* radio = static_cast<TRadioButton*>(model);
+        auto* w = new QRadioButton(parent);
+        connect(w, &QRadioButton::toggled, this, [this, radio](bool checked) {
+          if (checked && !radio->Checked()) Dispatch([&] { radio->SetChecked(true); });
+        });
+        native = w;
+        break;
+      }
+    }
+    natives_[model] = native;
+    model->Changed = [this](TControl& c) { ShowModel(c); };
+    ShowModel(*model);
+  }
+  // Tab order as laid out.
+  std::vector<std::pair<int, QWidget*>> order;
+  for (TControl* model : form_->Controls())
+    if (model->TabOrder() >= 0 && model->Parent() != nullptr) order.emplace_back(model->TabOrder(), natives_[model]);
+  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1].second, order[i].second);
+  for (TControl* model : form_->Controls())
+    if (model->TabOrder() < 0 || model->Kind() == ControlKind::Label) natives_[model]->setFocusPolicy(Qt::NoFocus);
+  overlay_->lower();
+}
+
+void MainWindow::ShowModel(TControl& c) {
+  QWidget* w = natives_.count(&c) ? natives_[&c] : nullptr;
+  if (!w) return;
+  if (&c != &form_->PaintBox1) {
+    // Labels size themselves to their caption, from their laid-out corner.
+    const int width = c.Kind() == ControlKind::Label ? std::max(c.Width(), w->sizeHint().width()) : c.Width();
+    w->setGeometry(c.Left(), c.Top(), width, c.Height());
+  }
+  w->setVisible(c.Visible());
+  switch (c.Kind()) {
+    case ControlKind::Label: {
+      auto* label = static_cast<QLabel*>(w);
+      label->setText(QString::fromStdString(static_cast<TLabel&>(c).Caption()));
+      label->resize(std::max(c.Width(), label->sizeHint().width()), c.Height());
+      break;
+    }
+    case ControlKind::Button:
+      static_cast<QPushButton*>(w)->setText(QString::fromStdString(static_cast<TButton&>(c).Caption()));
+      break;
+    case ControlKind::Edit: {
+      auto* edit = static_cast<QLineEdit*>(w);
+      const QString text = QString::fromStdString(static_cast<TEdit&>(c).Text());
+      if (edit->text() != text) {
+        edit->setText(text);
+        edit->setCursorPosition(0);  // show the start of a text set by the program
+      }
+      break;
+    }
+    case ControlKind::RadioButton: {
+      auto* radio = static_cast<QRadioButton*>(w);
+      auto& model = static_cast<TRadioButton&>(c);
+      radio->setText(QString::fromStdString(model.Caption()));
+      const QSignalBlocker block(radio);
+      if (model.Checked()) radio->setChecked(true);
+      break;
+    }
+    case ControlKind::Panel: SetBackground(w, static_cast<TPanel&>(c).Color()); break;
+    case ControlKind::PaintBox: break;
+  }
+}
+
+int32_t MainWindow::DesktopWidth() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->virtualGeometry().right() + 1 : 0;
+}
+
+int32_t MainWindow::DesktopHeight() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->virtualGeometry().bottom() + 1 : 0;
+}
+
+void MainWindow::ApplyGeometry() {
+  applyingGeometry_ = true;
+  if (borderStyle_ == TBorderStyle::bsNone || !isVisible()) {
+    setGeometry(bounds_);
+  } else {
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    move(bounds_.topLeft());
+    resize(std::max(1, bounds_.width() - frame.left() - frame.right()),
+           std::max(1, bounds_.height() - frame.top() - frame.bottom()));
+  }
+  applyingGeometry_ = false;
+}
+
+void MainWindow::SetLeft(int32_t left) {
+  bounds_.moveLeft(left);
+  ApplyGeometry();
+}
+void MainWindow::SetTop(int32_t top) {
+  bounds_.moveTop(top);
+  ApplyGeometry();
+}
+void MainWindow::SetWidth(int32_t width) {
+  bounds_.setWidth(std::max(1, width));
+  ApplyGeometry();
+}
+void MainWindow::SetHeight(int32_t height) {
+  bounds_.setHeight(std::max(1, height));
+  ApplyGeometry();
+}
+
+void MainWindow::SetBorderStyle(TBorderStyle style) {
+  if (style == borderStyle_) return;
+  const QRect keep = bounds_;
+  borderStyle_ = style;
+  setWindowFlag(Qt::FramelessWindowHint, style == TBorderStyle::bsNone);  // makes a new native window
+  bounds_ = keep;
+  setGeometry(style == TBorderStyle::bsNone ? keep : geometry());
+  show();
+}
+
+TWindowState MainWindow::WindowState() const {
+  return (coversDesktop_ || isMaximized()) ? TWindowState::wsMaximized : TWindowState::wsNormal;
+}
+
+void MainWindow::SetWindowState(TWindowState state) {
+  if (state == TWindowState::wsMaximized) {
+    // Frameless and covering the whole virtual desktop from its top-left,
+    // so every pixel of the picture lies where it was copied from.
+    coversDesktop_ = true;
+    bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
+    setGeometry(bounds_);
+    raise();
+    activateWindow();
+    return;
+  }
+  coversDesktop_ = false;
+  if (isMaximized()) showNormal();
+}
+
+void MainWindow::SetTransparentColor(bool on) {
+  transparent_ = on;
+  if (!on) clearMask();
+}
+
+void MainWindow::SetActiveControl(TControl& control) {
+  auto it = natives_.find(&control);
+  if (it != natives_.end()) it->second->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ReleaseMouseCapture() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+void MainWindow::OverlayDrawn() {
+  canvas_.Flush();
+  frameCurrent_ = true;
+  if (transparent_) RebuildShape();
+  if (!inPaint_) overlay_->repaint();
+}
+
+void MainWindow::RebuildShape() {
+  const QRect toolbar = natives_.at(&form_->Panel8)->geometry();
+  setMask(OpaqueRegion(frame_, clSilver, toolbar));
+}
+
+void MainWindow::PaintOverlay(QPainter& painter, const QRect& area) {
+  if (!frameCurrent_) {
+    inPaint_ = true;
+    Dispatch([&] { form_->FormPaint(*form_); });
+    inPaint_ = false;
+  }
+  canvas_.Flush();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(area, frame_, area);
+  frameCurrent_ = false;
+}
+
+std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return X11DisplayDevice::Open(); }
+
+std::unique_ptr<Canvas> MainWindow::CreateDisplayCanvas(DisplayDevice& device) {
+  auto* x11 = dynamic_cast<X11DisplayDevice*>(&device);
+  if (!x11) return nullptr;
+  return std::make_unique<X11DisplayCanvas>(*x11);
+}
+
+std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<QtBitmap>(pixelsPerInch_); }
+
+void MainWindow::ShowError(const std::string& message) {
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowLayout.caption), QString::fromStdString(message),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+void MainWindow::SendKeyDown(TObject& sender, QKeyEvent* event) {
+  uint16_t key = VirtualKey(event->key());
+  if (key == 0) return;  // only the arrow keys do anything
+  TShiftState shift = 0;
+  if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
+  if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
+  if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+  Dispatch([&] { form_->FormKeyDown(sender, key, shift); });
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Keys typed into other controls do not reach the window (no key preview).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || focus == this || focus == overlay_) SendKeyDown(*form_, event);
+  QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (watched == natives_[&form_->Edit1]) SendKeyDown(form_->Edit1, static_cast<QKeyEvent*>(event));
+    if (watched == natives_[&form_->Edit2]) SendKeyDown(form_->Edit2, static_cast<QKeyEvent*>(event));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta != 0) Dispatch([&] { form_->MouseWheel(delta); });
+  event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  canvas_.Flush();
+  const QSize client = size();
+  if (frame_.size() != client) {
+    frame_ = QImage(client, QImage::Format_RGB32);
+    frame_.fill(ToQColor(clSilver));
+    canvas_.SetImage(&frame_);
+  }
+  overlay_->setGeometry(0, 0, client.width(), client.height());
+  form_->PaintBox1.SetBounds(0, 0, client.width(), client.height());
+  if (!applyingGeometry_ && !coversDesktop_) bounds_.setSize(frameGeometry().size());
+  frameCurrent_ = false;
+  overlay_->update();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!applyingGeometry_ && !coversDesktop_) bounds_.moveTopLeft(frameGeometry().topLeft());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }
+
+}  // namespace glasslate

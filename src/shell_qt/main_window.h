@@ -1,0 +1,96 @@
+// The Qt window: hosts TForm1, mirrors its control models in native
+// widgets, paints through a QtCanvas back buffer and keeps the see-through
+// shape in step with every redraw.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "app/form1.h"
+#include "platform/host.h"
+#include "shell_qt/qt_canvas.h"
+
+namespace glasslate {
+
+class OverlayWidget;
+
+class MainWindow : public QWidget, public Host {
+  Q_OBJECT
+
+ public:
+  MainWindow(int32_t pixelsPerInch);
+  ~MainWindow() override;
+
+  TForm1& Form() { return *form_; }
+  // Runs the show handler, then shows the window at its laid-out place.
+  void ShowFirstTime();
+
+  // Host
+  int32_t PixelsPerInch() const override { return pixelsPerInch_; }
+  int32_t DesktopWidth() const override;
+  int32_t DesktopHeight() const override;
+  int32_t Left() const override { return bounds_.x(); }
+  int32_t Top() const override { return bounds_.y(); }
+  int32_t Width() const override { return bounds_.width(); }
+  int32_t Height() const override { return bounds_.height(); }
+  void SetLeft(int32_t left) override;
+  void SetTop(int32_t top) override;
+  void SetWidth(int32_t width) override;
+  void SetHeight(int32_t height) override;
+  TBorderStyle BorderStyle() const override { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style) override;
+  TWindowState WindowState() const override;
+  void SetWindowState(TWindowState state) override;
+  void SetTransparentColor(bool on) override;
+  void SetActiveControl(TControl& control) override;
+  void Close() override { close(); }
+  void ReleaseMouseCapture() override;
+  Canvas& WindowCanvas() override { return canvas_; }
+  Canvas& PaintBoxCanvas() override { return canvas_; }
+  void OverlayDrawn() override;
+  std::unique_ptr<DisplayDevice> CreateDisplayDC() override;
+  std::unique_ptr<Canvas> CreateDisplayCanvas(DisplayDevice& device) override;
+  std::unique_ptr<TBitmap> CreateBitmap() override;
+  void ShowError(const std::string& message) override;
+
+  // Runs a handler of the form the way the message loop does.
+  template <typename F>
+  void Dispatch(F&& f);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class OverlayWidget;
+  void BuildNativeControls();
+  void ShowModel(TControl& control);
+  void ApplyGeometry();
+  void RebuildShape();
+  void PaintOverlay(QPainter& painter, const QRect& area);
+  void SendKeyDown(TObject& sender, QKeyEvent* event);
+
+  int32_t pixelsPerInch_;
+  QImage frame_;
+  QtCanvas canvas_;
+  std::unique_ptr<TForm1> form_;
+  OverlayWidget* overlay_ = nullptr;
+  std::map<TControl*, QWidget*> natives_;
+  // The window's own record of its outer bounds: after a frame change Qt's
+  // geometry() can lag behind.
+  QRect bounds_;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  bool coversDesktop_ = false;
+  bool transparent_ = true;
+  bool frameCurrent_ = false;
+  bool inPaint_ = false;
+  bool applyingGeometry_ = false;
+};
+
+}  // namespace glasslate

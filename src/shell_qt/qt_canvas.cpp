@@ -1,0 +1,249 @@
+#include "shell_qt/qt_canvas.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace glasslate {
+
+namespace {
+
+// Qt's rasteriser works in 26.6 fixed point; coordinates beyond this are
+// clipped or skipped here rather than handed to it.
+constexpr long double kSafeCoordinate = 1 << 22;
+
+bool Huge(long double v) { return std::fabs(v) > kSafeCoordinate; }
+
+// Clips the segment a-b to the rectangle; false when nothing of it is left.
+bool ClipSegment(long double& ax, long double& ay, long double& bx, long double& by, long double minX,
+                 long double minY, long double maxX, long double maxY) {
+  long double t0 = 0, t1 = 1;
+  const long double dx = bx - ax, dy = by - ay;
+  const long double p[4] = {-dx, dx, -dy, dy};
+  const long double q[4] = {ax - minX, maxX - ax, ay - minY, maxY - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const long double r = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  const long double nax = ax + t0 * dx, nay = ay + t0 * dy;
+  bx = ax + t1 * dx;
+  by = ay + t1 * dy;
+  ax = nax;
+  ay = nay;
+  return true;
+}
+
+QRect Normalized(int64_t l, int64_t t, int64_t r, int64_t b) {
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  // Clamp to a range QRect can hold; callers intersect with the image.
+  auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
+  return QRect(QPoint(clamp(l), clamp(t)), QPoint(clamp(r) - 1, clamp(b) - 1));
+}
+
+}  // namespace
+
+QColor ToQColor(TColor color) {
+  if (color == clBtnFace) return QApplication::palette().color(QPalette::Window);
+  if (color == clWindowText) return QApplication::palette().color(QPalette::WindowText);
+  if (IsSystemColor(color)) return Qt::black;
+  return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+QtCanvas::QtCanvas(int32_t pixelsPerInch, QImage* image)
+    : CanvasBase(pixelsPerInch,
+                 LogFont{-12, 0, 0, 0, 0, false, false, false, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ Ｐゴシック"},
+                 clWindowText),
+      image_(image) {
+  SetBrushColor(clBtnFace);
+}
+
+QtCanvas::~QtCanvas() { Flush(); }
+
+void QtCanvas::SetImage(QImage* image) {
+  Flush();
+  image_ = image;
+}
+
+void QtCanvas::Flush() {
+  if (painter_) painter_->end();
+  painter_.reset();
+}
+
+QPainter& QtCanvas::Painter() {
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(image_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+  }
+  return *painter_;
+}
+
+void QtCanvas::ApplyPen(QPainter& p) {
+  QPen pen(ToQColor(PenColor()));
+  pen.setWidth(1);
+  pen.setCapStyle(Qt::FlatCap);  // the end pixel of a line stays undrawn
+  pen.setJoinStyle(Qt::MiterJoin);
+  p.setPen(pen);
+  p.setCompositionMode(PenMode() == TPenMode::pmNotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                       : QPainter::CompositionMode_SourceOver);
+}
+
+void QtCanvas::MoveTo(int32_t x, int32_t y) { position_ = {x, y}; }
+
+void QtCanvas::LineTo(int32_t x, int32_t y) {
+  long double ax = position_.x, ay = position_.y, bx = x, by = y;
+  position_ = {x, y};
+  if (!image_ || (ax == bx && ay == by)) return;
+  if (Huge(ax) || Huge(ay) || Huge(bx) || Huge(by)) {
+    if (!ClipSegment(ax, ay, bx, by, -2, -2, image_->width() + 2, image_->height() + 2)) return;
+  }
+  QPainter& p = Painter();
+  ApplyPen(p);
+  p.drawLine(QLine(static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx), static_cast<int>(by)));
+}
+
+void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                   int32_t y4) {
+  if (!image_) return;
+  const long double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+  if (Huge(l) || Huge(r) || Huge(t) || Huge(b)) return;  // far beyond any screen
+  const long double cx = (l + r) / 2, cy = (t + b) / 2;
+  const long double sx = x3 - cx, sy = y3 - cy, ex = x4 - cx, ey = y4 - cy;
+  // Angles counterclockwise on screen, as Qt counts them.
+  const long double start = std::atan2(-sy, sx) * 180 / 3.14159265358979323846L;
+  const long double end = std::atan2(-ey, ex) * 180 / 3.14159265358979323846L;
+  long double span = end - start;
+  const bool sameRay = sx * ey - sy * ex == 0 && sx * ex + sy * ey >= 0;
+  if (sameRay) {
+    span = 360;
+  } else {
+    while (span <= 0) span += 360;
+    while (span > 360) span -= 360;
+  }
+  QPainter& p = Painter();
+  ApplyPen(p);
+  p.setBrush(Qt::NoBrush);
+  const QRectF box(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
+                   static_cast<double>(b - t - 1));
+  p.drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+}
+
+void QtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (!image_) return;
+  const long double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+  if (Huge(l) || Huge(r) || Huge(t) || Huge(b)) return;
+  QPainter& p = Painter();
+  ApplyPen(p);
+  if (BrushStyle() == TBrushStyle::bsSolid) p.setBrush(ToQColor(BrushColor()));
+  else p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRectF(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
+                       static_cast<double>(b - t - 1)));
+}
+
+QFont QtCanvas::CurrentQFont() {
+  const LogFont& lf = ActiveFont();
+  if (cachedFor_ && cachedFor_->height == lf.height && cachedFor_->faceName == lf.faceName &&
+      cachedFor_->weight == lf.weight && cachedFor_->italic == lf.italic)
+    return cachedFont_;
+  QFont font(QString::fromStdString(lf.faceName));
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+  font.setItalic(lf.italic);
+  font.setUnderline(lf.underline);
+  font.setStrikeOut(lf.strikeOut);
+  if (lf.weight >= 600) font.setBold(true);
+  if (lf.height < 0) {
+    font.setPixelSize(-lf.height);  // character (em) height
+  } else {
+    // A positive height is the cell height: ascent plus descent.
+    const int cell = lf.height == 0 ? 12 : lf.height;
+    font.setPixelSize(cell);
+    const int measured = QFontMetrics(font).height();
+    if (measured > 0 && measured != cell)
+      font.setPixelSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(cell) * cell / measured))));
+  }
+  cachedFor_ = lf;
+  cachedFont_ = font;
+  return font;
+}
+
+void QtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  if (!image_ || text.empty()) return;
+  if (Huge(x) || Huge(y)) return;
+  const QString s = QString::fromStdString(text);
+  const QFont font = CurrentQFont();
+  const QFontMetrics fm(font);
+  QPainter& p = Painter();
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);  // the pen mode has no effect on text
+  p.translate(x, y);
+  const int escapement = ActiveFont().escapement;
+  if (escapement != 0) p.rotate(-escapement / 10.0);
+  if (BrushStyle() == TBrushStyle::bsSolid)
+    p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), ToQColor(BrushColor()));
+  p.setFont(font);
+  p.setPen(ToQColor(FontColor()));
+  p.drawText(0, fm.ascent(), s);
+  p.restore();
+}
+
+int32_t QtCanvas::TextWidth(const std::string& text) {
+  return QFontMetrics(CurrentQFont()).horizontalAdvance(QString::fromStdString(text));
+}
+
+void QtCanvas::FillRect(const TRect& rect) {
+  if (!image_ || BrushStyle() == TBrushStyle::bsClear) return;
+  const QRect r = Normalized(rect.left, rect.top, rect.right, rect.bottom).intersected(image_->rect());
+  if (r.isEmpty()) return;
+  QPainter& p = Painter();
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(r, ToQColor(BrushColor()));
+}
+
+QImage QtCanvas::PixelsOf(const TRect& rect) {
+  Flush();
+  if (!image_) return {};
+  const QRect want = Normalized(rect.left, rect.top, rect.right, rect.bottom);
+  if (image_->rect().contains(want)) {
+    // A view, no copy: the caller reads it before this canvas draws again.
+    const uchar* bits = image_->constBits() + static_cast<qsizetype>(want.top()) * image_->bytesPerLine() +
+                        static_cast<qsizetype>(want.left()) * 4;
+    return QImage(bits, want.width(), want.height(), image_->bytesPerLine(), image_->format());
+  }
+  return image_->copy(want);  // parts outside the image read as black
+}
+
+void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
+  auto* pixels = dynamic_cast<PixelSource*>(&source);
+  if (!image_ || !pixels) return;
+  const QImage src = pixels->PixelsOf(sourceRect);
+  if (src.isNull()) return;
+  const QRect d = Normalized(dest.left, dest.top, dest.right, dest.bottom);
+  if (d.size() == src.size() && src.format() == image_->format()) {
+    // Pixel for pixel: plain row copies of the visible part.
+    Flush();
+    const QRect visible = d.intersected(image_->rect());
+    if (visible.isEmpty()) return;
+    const int sx = visible.left() - d.left(), sy = visible.top() - d.top();
+    const size_t rowBytes = static_cast<size_t>(visible.width()) * 4;
+    for (int row = 0; row < visible.height(); ++row) {
+      const uchar* from = src.constScanLine(sy + row) + static_cast<qsizetype>(sx) * 4;
+      uchar* to = image_->scanLine(visible.top() + row) + static_cast<qsizetype>(visible.left()) * 4;
+      std::memmove(to, from, rowBytes);
+    }
+    return;
+  }
+  QPainter& p = Painter();
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(d, src);
+}
+
+}  // namespace glasslate

@@ -252,17 +252,24 @@ int32_t MainWindow::DesktopHeight() const {
 
 void MainWindow::ApplyGeometry() {
   applyingGeometry_ = true;
-  if (borderStyle_ == TBorderStyle::bsNone || !isVisible()) {
-    setGeometry(bounds_);
-  } else {
-    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
-    move(bounds_.topLeft());
-    resize(std::max(1, bounds_.width() - frame.left() - frame.right()),
-           std::max(1, bounds_.height() - frame.top() - frame.bottom()));
-  }
+  // Bounds are outer; Qt places the client area, so take the frame off.
+  const QMargins frame = borderStyle_ == TBorderStyle::bsNone ? QMargins() : frameMargins_;
+  setGeometry(bounds_.x() + frame.left(), bounds_.y() + frame.top(),
+              std::max(1, bounds_.width() - frame.left() - frame.right()),
+              std::max(1, bounds_.height() - frame.top() - frame.bottom()));
   applyingGeometry_ = false;
+}
+
+void MainWindow::NoteFrame() {
+  // Moves and resizes by the user or the window manager update the bounds;
+  // the frame's size is learnt whenever it is known.
+  if (applyingGeometry_ || coversDesktop_ || !isVisible()) return;
+  const QRect outer = frameGeometry(), client = geometry();
+  if (borderStyle_ == TBorderStyle::bsSizeable && outer != client)
+    frameMargins_ = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                             outer.right() - client.right(), outer.bottom() - client.bottom());
+  if (borderStyle_ == TBorderStyle::bsSizeable && outer == client && !frameMargins_.isNull()) return;  // frame not there yet
+  bounds_ = outer;
 }
 
 void MainWindow::SetLeft(int32_t left) {
@@ -288,7 +295,7 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
   borderStyle_ = style;
   setWindowFlag(Qt::FramelessWindowHint, style == TBorderStyle::bsNone);  // makes a new native window
   bounds_ = keep;
-  setGeometry(style == TBorderStyle::bsNone ? keep : geometry());
+  ApplyGeometry();
   show();
 }
 
@@ -407,14 +414,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   }
   overlay_->setGeometry(0, 0, client.width(), client.height());
   form_->PaintBox1.SetBounds(0, 0, client.width(), client.height());
-  if (!applyingGeometry_ && !coversDesktop_) bounds_.setSize(frameGeometry().size());
+  NoteFrame();
   frameCurrent_ = false;
   overlay_->update();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (!applyingGeometry_ && !coversDesktop_) bounds_.moveTopLeft(frameGeometry().topLeft());
+  NoteFrame();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }

@@ -72,6 +72,7 @@ class MainWindow : public QWidget, public Host {
   void BuildNativeControls();
   void ShowModel(TControl& control);
   void ApplyGeometry();
+  void NoteFrame();
   void RebuildShape();
   void PaintOverlay(QPainter& painter, const QRect& area);
   void SendKeyDown(TObject& sender, QKeyEvent* event);
@@ -85,6 +86,7 @@ class MainWindow : public QWidget, public Host {
   // The window's own record of its outer bounds: after a frame change Qt's
   // geometry() can lag behind.
   QRect bounds_;
+  QMargins frameMargins_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool coversDesktop_ = false;
   bool transparent_ = true;

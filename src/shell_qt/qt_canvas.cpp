@@ -11,8 +11,8 @@ namespace glasslate {
 
 namespace {
 
-// Qt's rasteriser works in 26.6 fixed point; coordinates beyond this are
-// clipped or skipped here rather than handed to it.
+// Qt's rasteriser works in 26.6 fixed point; arcs and text beyond this are
+// skipped here rather than handed to it.
 constexpr long double kSafeCoordinate = 1 << 22;
 
 bool Huge(long double v) { return std::fabs(v) > kSafeCoordinate; }
@@ -102,13 +102,48 @@ void QtCanvas::MoveTo(int32_t x, int32_t y) { position_ = {x, y}; }
 void QtCanvas::LineTo(int32_t x, int32_t y) {
   long double ax = position_.x, ay = position_.y, bx = x, by = y;
   position_ = {x, y};
-  if (!image_ || (ax == bx && ay == by)) return;
-  if (Huge(ax) || Huge(ay) || Huge(bx) || Huge(by)) {
-    if (!ClipSegment(ax, ay, bx, by, -2, -2, image_->width() + 2, image_->height() + 2)) return;
+  if (!image_ || image_->isNull() || (ax == bx && ay == by)) return;
+  // Only the part near the image is walked; the end pixel is left out
+  // unless clipping moved the end (it then lies outside the image anyway).
+  const long double w = image_->width(), h = image_->height();
+  const bool inside = ax >= 0 && ay >= 0 && bx >= 0 && by >= 0 && ax < w && ay < h && bx < w && by < h;
+  bool endClipped = false;
+  if (!inside) {
+    const long double ex = bx, ey = by;
+    if (!ClipSegment(ax, ay, bx, by, -2, -2, w + 1, h + 1)) return;
+    endClipped = ex != bx || ey != by;
   }
-  QPainter& p = Painter();
-  ApplyPen(p);
-  p.drawLine(QLine(static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx), static_cast<int>(by)));
+  Flush();
+  const int64_t x0 = std::llround(ax), y0 = std::llround(ay), x1 = std::llround(bx), y1 = std::llround(by);
+  const QRgb pen = ToQColor(PenColor()).rgb() & 0xFFFFFF;
+  const bool notXor = PenMode() == TPenMode::pmNotXor;
+  const int iw = image_->width(), ih = image_->height();
+  auto plot = [&](int64_t px, int64_t py) {
+    if (px < 0 || py < 0 || px >= iw || py >= ih) return;
+    QRgb& pixel = reinterpret_cast<QRgb*>(image_->scanLine(static_cast<int>(py)))[px];
+    pixel = 0xFF000000u | (notXor ? (~(pixel ^ pen) & 0xFFFFFF) : pen);
+  };
+  // Bresenham from the start, the end pixel excluded.
+  const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+  const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int64_t err = dx + dy, cx = x0, cy = y0;
+  while (true) {
+    const bool atEnd = cx == x1 && cy == y1;
+    if (atEnd) {
+      if (endClipped) plot(cx, cy);
+      break;
+    }
+    plot(cx, cy);
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      cx += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      cy += sy;
+    }
+  }
 }
 
 void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,

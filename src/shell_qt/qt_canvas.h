@@ -1,7 +1,9 @@
-// The Qt canvas: a 32-bit image drawn with QPainter under the canvas rules
-// of src/platform/canvas.h. Lines use a 1-pixel flat-cap pen, which leaves
-// the end pixel out; not-XOR is RasterOp_NotSourceXorDestination; glyphs
-// are drawn unantialiased so no grey halo remains on the see-through key.
+// The Qt canvas: a 32-bit image drawn under the canvas rules of
+// src/platform/canvas.h. Lines are walked here pixel by pixel, so the end
+// pixel is left out whichever way a line runs (Qt's flat cap drops the
+// lower end instead) and not-XOR is exact; arcs and ellipses go through
+// QPainter with RasterOp_NotSourceXorDestination; glyphs are drawn
+// unantialiased so no grey halo remains on the see-through key.
 #pragma once
 
 #include <QFont>

@@ -1,0 +1,185 @@
+#include "shell_qt/qt_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <limits>
+#include <set>
+
+#include "gauges/ruler.h"
+#include "shell_qt/see_through_mask.h"
+#include "shell_qt/x11_display.h"
+
+namespace glasslate {
+namespace {
+
+constexpr QRgb kBackground = 0xFF336699;
+
+class QtCanvasTest : public ::testing::Test {
+ protected:
+  QtCanvasTest() : image(64, 48, QImage::Format_RGB32), canvas(96, &image) { image.fill(kBackground); }
+  QRgb At(int x, int y) {
+    canvas.Flush();
+    return image.pixel(x, y);
+  }
+  QImage image;
+  QtCanvas canvas;
+};
+
+TEST_F(QtCanvasTest, LineToLeavesTheEndPixelOut) {
+  canvas.SetPenColor(clBlack);
+  canvas.MoveTo(10, 5);
+  canvas.LineTo(20, 5);
+  for (int x = 10; x < 20; ++x) EXPECT_EQ(At(x, 5), 0xFF000000u) << x;
+  EXPECT_EQ(At(20, 5), kBackground);
+  EXPECT_EQ(At(9, 5), kBackground);
+
+  canvas.MoveTo(30, 40);
+  canvas.LineTo(30, 20);  // upwards
+  for (int y = 21; y <= 40; ++y) EXPECT_EQ(At(30, y), 0xFF000000u) << y;
+  EXPECT_EQ(At(30, 20), kBackground);
+}
+
+TEST_F(QtCanvasTest, NotXorInvertsUnderBlackAndRestoresWhenDrawnTwice) {
+  // A picture with varied pixels under the line.
+  for (int x = 0; x < 64; ++x) image.setPixel(x, 10, qRgb(x * 4, 255 - x * 3, (x * 37) & 255));
+  const QImage before = image.copy();
+  canvas.SetPenMode(TPenMode::pmNotXor);
+  canvas.SetPenColor(clBlack);
+  canvas.MoveTo(2, 10);
+  canvas.LineTo(60, 10);
+  for (int x = 2; x < 60; ++x) EXPECT_EQ(At(x, 10) & 0xFFFFFF, ~before.pixel(x, 10) & 0xFFFFFF) << x;
+  canvas.MoveTo(2, 10);
+  canvas.LineTo(60, 10);
+  canvas.Flush();
+  EXPECT_EQ(image, before);
+
+  // A white pen leaves the picture as it was.
+  canvas.SetPenColor(clWhite);
+  canvas.MoveTo(2, 10);
+  canvas.LineTo(60, 10);
+  canvas.Flush();
+  EXPECT_EQ(image, before);
+}
+
+TEST_F(QtCanvasTest, FillRectExcludesRightColumnAndBottomRow) {
+  canvas.SetBrushColor(clSilver);
+  canvas.FillRect({5, 6, 15, 16});
+  EXPECT_EQ(At(5, 6), 0xFFC0C0C0u);
+  EXPECT_EQ(At(14, 15), 0xFFC0C0C0u);
+  EXPECT_EQ(At(15, 10), kBackground);
+  EXPECT_EQ(At(10, 16), kBackground);
+  EXPECT_EQ(At(4, 10), kBackground);
+  // A rectangle far larger than the image is clipped, not refused.
+  canvas.FillRect({-100000, -100000, 100000, 100000});
+  EXPECT_EQ(At(63, 47), 0xFFC0C0C0u);
+}
+
+TEST_F(QtCanvasTest, CopyRectIsPixelForPixelWithinItsBounds) {
+  QtBitmap bitmap(96);
+  bitmap.SetWidth(64);
+  bitmap.SetHeight(48);
+  bitmap.Image().fill(0xFFFF0000);
+  bitmap.Image().setPixel(3, 4, 0xFF00FF00);
+  canvas.SetPenMode(TPenMode::pmNotXor);  // has no effect on a copy
+  canvas.CopyRect({0, 0, 10, 10}, bitmap.GetCanvas(), {0, 0, 10, 10});
+  EXPECT_EQ(At(3, 4), 0xFF00FF00u);
+  EXPECT_EQ(At(9, 9), 0xFFFF0000u);
+  EXPECT_EQ(At(10, 9), kBackground);
+  EXPECT_EQ(At(9, 10), kBackground);
+}
+
+TEST_F(QtCanvasTest, TextPaintsItsCellUnderASolidBrushOnly) {
+  canvas.SetFontColor(clBlack);
+  canvas.SetBrushColor(clSilver);
+  canvas.SetFontSize(6);
+  canvas.TextOut(2, 2, "10");
+  const int w = canvas.TextWidth("10");
+  ASSERT_GT(w, 4);
+  // The cell is silver or black, nothing else: no antialiased grey.
+  std::set<QRgb> colours;
+  for (int y = 2; y < 2 + 8; ++y)
+    for (int x = 2; x < 2 + w; ++x) colours.insert(At(x, y));
+  EXPECT_TRUE(colours.count(0xFF000000u));
+  EXPECT_TRUE(colours.count(0xFFC0C0C0u));
+  EXPECT_EQ(colours.size(), 2u);
+
+  canvas.SetBrushStyle(TBrushStyle::bsClear);
+  canvas.TextOut(30, 20, "10");
+  colours.clear();
+  for (int y = 20; y < 28; ++y)
+    for (int x = 30; x < 30 + w; ++x) colours.insert(At(x, y));
+  EXPECT_TRUE(colours.count(0xFF000000u));
+  EXPECT_TRUE(colours.count(kBackground));
+  EXPECT_FALSE(colours.count(0xFFC0C0C0u));
+}
+
+TEST_F(QtCanvasTest, RotatedTextTurnsAboutItsReferencePoint) {
+  canvas.SetFontColor(clBlack);
+  DrawRotatedText(canvas, 20, 40, 90, 9, "100", "ＭＳ Ｐゴシック");
+  // Reading upwards from (20, 40): ink above the point, within a column
+  // about one cell wide, and none below it.
+  int top = 48, bottom = -1, left = 64, right = -1;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (At(x, y) == 0xFF000000u) {
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x);
+      }
+  ASSERT_GE(bottom, 0) << "nothing drawn";
+  EXPECT_LE(bottom, 40);
+  EXPECT_GE(left, 20);
+  EXPECT_GT(bottom - top, right - left);  // taller than wide
+  EXPECT_EQ(canvas.BrushStyle(), TBrushStyle::bsSolid);
+}
+
+TEST_F(QtCanvasTest, ArcDrawsTheWholeEllipseWhenTheRaysCoincide) {
+  canvas.SetPenColor(clBlack);
+  canvas.Arc(10, 10, 31, 31, 40, 20, 40, 20);
+  // Ink on all four sides of the box.
+  EXPECT_EQ(At(20, 10), 0xFF000000u);
+  EXPECT_EQ(At(10, 20), 0xFF000000u);
+  EXPECT_EQ(At(20, 30), 0xFF000000u);
+  EXPECT_EQ(At(30, 20), 0xFF000000u);
+}
+
+TEST_F(QtCanvasTest, ArcRunsCounterclockwiseFromStartToEnd) {
+  canvas.SetPenColor(clBlack);
+  // From the left point to the right one counterclockwise on screen: the
+  // lower half.
+  canvas.Arc(10, 10, 31, 31, 10, 20, 31, 20);
+  EXPECT_EQ(At(20, 30), 0xFF000000u);
+  EXPECT_EQ(At(20, 10), kBackground);
+}
+
+TEST_F(QtCanvasTest, AbsurdCoordinatesAreClippedOrSkipped) {
+  constexpr int32_t big = std::numeric_limits<int32_t>::max();
+  constexpr int32_t small = std::numeric_limits<int32_t>::min();
+  canvas.SetPenColor(clBlack);
+  canvas.MoveTo(small, 20);
+  canvas.LineTo(big, 20);
+  EXPECT_EQ(At(32, 20), 0xFF000000u);
+  canvas.Arc(small, small, big, big, 0, 0, 0, 0);
+  canvas.Ellipse(small, small, big, big);
+  canvas.TextOut(big, big, "x");
+  SUCCEED();
+}
+
+TEST(SeeThroughMaskTest, KeyPixelsAreLeftOutAndTheToolbarKept) {
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(0xFFC0C0C0);
+  image.setPixel(5, 5, 0xFF000000);
+  image.setPixel(6, 5, 0xFF000000);
+  image.setPixel(12, 8, 0xFFC0C0C1);  // near the key is not the key
+  const QRegion region = OpaqueRegion(image, clSilver, QRect(0, 0, 20, 2));
+  EXPECT_TRUE(region.contains(QPoint(5, 5)));
+  EXPECT_TRUE(region.contains(QPoint(6, 5)));
+  EXPECT_TRUE(region.contains(QPoint(12, 8)));
+  EXPECT_TRUE(region.contains(QPoint(19, 1)));
+  EXPECT_FALSE(region.contains(QPoint(7, 5)));
+  EXPECT_FALSE(region.contains(QPoint(4, 5)));
+  EXPECT_FALSE(region.contains(QPoint(0, 9)));
+}
+
+}  // namespace
+}  // namespace glasslate

@@ -1,0 +1,64 @@
+// Redraw cost of each instrument, with the see-through shape update, beside
+// one memcpy of a frame of the same size measured in the same run.
+//
+//   build/glasslate_bench --benchmark_filter=Redraw
+//
+// Compare BM_Redraw/<mode>/<w>/<h> with BM_FrameCopy/<w>/<h>.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstring>
+#include <vector>
+
+#include "app/form1.h"
+#include "shell_qt/main_window.h"
+
+namespace {
+
+using glasslate::MainWindow;
+
+void BM_FrameCopy(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1)) * 4;
+  std::vector<char> from(bytes, 1), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// Mode code in range(0); window client size in range(1) x range(2).
+void BM_Redraw(benchmark::State& state) {
+  MainWindow window(96);
+  window.ShowFirstTime();
+  window.resize(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  QApplication::processEvents();
+  window.Form().Mode = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) window.Form().RedrawOverlay();
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({606, 84})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+}
+
+void ModesAndSizes(benchmark::internal::Benchmark* b) {
+  for (int64_t mode : {glasslate::modeLine, glasslate::modeCircle, glasslate::modeAngle})
+    for (auto [w, h] : {std::pair<int64_t, int64_t>{606, 84}, {1920, 1080}, {3840, 2160}}) b->Args({mode, w, h});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_FrameCopy)->Apply(Sizes);
+BENCHMARK(BM_Redraw)->Apply(ModesAndSizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), "IPAPGothic");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,6 +7,7 @@ void TForm1::PaintBox1MouseDown(TObject&, TMouseButton, TShiftState, int32_t X, 
   DownPoint = {X, Y};
 }
 
+// A picked point is where the button of its click was pressed.
 void TForm1::PaintBox1Click(TObject&) {
   if (Mode == modeArc) {
     ++ArcClicks;
@@ -23,6 +24,8 @@ void TForm1::PaintBox1Click(TObject&) {
 void TForm1::PaintBox1MouseMove(TObject&, TShiftState, int32_t X, int32_t Y) {
   const bool open = (Mode == modeMeasure && MeasureClicks == 1) ||
                     (Mode == modeArc && (ArcClicks == 1 || ArcClicks == 2));
+  // Capture mode is never entered without a picture; should it be missing
+  // all the same, there is nothing to restore and nothing is drawn.
   if (!open || !Snapshot) return;
   Canvas& canvas = host_.PaintBoxCanvas();
   canvas.CopyRect(DesktopRect, Snapshot->GetCanvas(), DesktopRect);

@@ -21,7 +21,9 @@ struct ArcMeasureInput {
 };
 
 // Draws with the canvas's pen, pen mode and brush as set by the caller;
-// leaves the font size as it found it.
+// leaves the font size as it found it. Draws nothing before the second
+// click, or when the points lie on one line. A circle too large for a
+// 32-bit pixel box (nearly straight arcs) is labelled but its arc left out.
 void DrawArcMeasureOn(Canvas& canvas, const ArcMeasureInput& input);
 
 }  // namespace glasslate

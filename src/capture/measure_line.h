@@ -16,7 +16,9 @@ struct MeasureLineInput {
 };
 
 // Draws with the canvas's pen, pen mode and brush as set by the caller;
-// leaves the font size as it found it.
+// leaves the font size as it found it. Draws nothing when the two points
+// coincide; without a usable millimetre (zero, negative, NaN or vanishingly
+// small) the line and labels are drawn without ticks.
 void DrawMeasureLineOn(Canvas& canvas, const MeasureLineInput& input);
 
 }  // namespace glasslate

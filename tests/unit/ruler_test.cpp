@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "drawn_segments.h"
 #include "fake_host.h"
 #include "gauges/calibration.h"
 #include "gauges/ruler.h"
@@ -11,22 +12,9 @@
 namespace glasslate {
 namespace {
 
+using testing::DrawnSegments;
 using testing::FakeHost;
-
-// One tick or arm line: a MoveTo followed by its LineTo.
-struct Segment {
-  TPoint from, to;
-};
-
-std::vector<Segment> Segments(const RecordingCanvas& canvas) {
-  std::vector<Segment> out;
-  TPoint at;
-  for (const DrawCall& c : canvas.Calls()) {
-    if (c.op == DrawOp::MoveTo) at = {c.args[0], c.args[1]};
-    if (c.op == DrawOp::LineTo) out.push_back({at, {c.args[0], c.args[1]}});
-  }
-  return out;
-}
+using testing::Segment;
 
 class RulerTest : public ::testing::Test {
  protected:
@@ -36,7 +24,7 @@ class RulerTest : public ::testing::Test {
     host.paintBoxCanvas.Clear();
     host.windowCanvas.Clear();
     form.DrawRuler();
-    segments = Segments(host.paintBoxCanvas);
+    segments = DrawnSegments(host.paintBoxCanvas);
   }
   FakeHost host;
   TForm1 form{host};

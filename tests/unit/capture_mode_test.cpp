@@ -1,0 +1,144 @@
+// Entering and leaving the frozen-desktop modes.
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "app/run_handler.h"
+#include "fake_host.h"
+
+namespace glasslate {
+namespace {
+
+using testing::FakeHost;
+
+class CaptureModeTest : public ::testing::Test {
+ protected:
+  CaptureModeTest() { form.FormShow(form); }
+  template <typename F>
+  void Input(F&& f) {
+    RunHandler(host, std::forward<F>(f));
+  }
+  FakeHost host;
+  TForm1 form{host};
+};
+
+TEST_F(CaptureModeTest, EnteringTakesTheDesktopAndMakesTheWindowAFrozenPicture) {
+  Input([&] { form.RadioButton4.SetChecked(true); });
+  ASSERT_TRUE(form.Snapshot);
+  EXPECT_TRUE(form.DisplayCanvas);
+  EXPECT_TRUE(form.DisplayDC);
+  EXPECT_EQ(form.DesktopRect, (TRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(form.Snapshot->Width(), 1920);
+  EXPECT_EQ(form.Snapshot->Height(), 1080);
+  EXPECT_EQ((std::array{form.SavedLeft, form.SavedTop, form.SavedWidth, form.SavedHeight}),
+            (std::array{278, 276, 614, 118}));
+  // The desktop was copied into the picture, then the picture onto the window.
+  auto copies = host.lastBitmap->canvas.CallsOf(DrawOp::CopyRect);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].args, (std::array<int32_t, 8>{0, 0, 1920, 1080, 0, 0, 1920, 1080}));
+  EXPECT_EQ(host.paintBoxCanvas.CallsOf(DrawOp::CopyRect).size(), 1u);
+  EXPECT_EQ(host.borderStyle, TBorderStyle::bsNone);
+  EXPECT_EQ(host.windowState, TWindowState::wsMaximized);
+  EXPECT_FALSE(host.transparent);
+  EXPECT_TRUE(form.Button1.Visible());
+}
+
+TEST_F(CaptureModeTest, SwitchingBetweenCaptureModesKeepsThePicture) {
+  Input([&] { form.RadioButton4.SetChecked(true); });
+  TBitmap* picture = form.Snapshot.get();
+  form.MeasureClicks = 1;
+  Input([&] { form.RadioButton5.SetChecked(true); });
+  form.ArcClicks = 2;
+  Input([&] { form.RadioButton4.SetChecked(true); });
+  EXPECT_EQ(form.Snapshot.get(), picture);
+  EXPECT_EQ(host.displaysOpened, 1);
+  EXPECT_EQ(host.borderStyleChanges, 1);
+  EXPECT_EQ(form.MeasureClicks, 0);
+  EXPECT_EQ(form.ArcClicks, 0);
+}
+
+TEST_F(CaptureModeTest, LeavingRestoresFrameBoundsAndSeeThrough) {
+  Input([&] { form.RadioButton5.SetChecked(true); });
+  host.left = 0, host.top = 0, host.width = 1920, host.height = 1080;  // as maximised
+  Input([&] { form.RadioButton3.SetChecked(true); });
+  EXPECT_FALSE(form.Snapshot);
+  EXPECT_FALSE(form.DisplayCanvas);
+  EXPECT_FALSE(form.DisplayDC);
+  EXPECT_EQ(host.borderStyle, TBorderStyle::bsSizeable);
+  EXPECT_EQ(host.windowState, TWindowState::wsNormal);
+  EXPECT_EQ((std::array{host.left, host.top, host.width, host.height}), (std::array{278, 276, 614, 118}));
+  EXPECT_TRUE(host.transparent);
+  EXPECT_FALSE(form.Button1.Visible());
+  EXPECT_EQ(form.Mode, modeAngle);
+  EXPECT_EQ(form.DesktopRect, (TRect{0, 0, 1920, 1080}));  // kept after capture ends
+}
+
+TEST_F(CaptureModeTest, EachBorderChangeShowsTheWindowAnew) {
+  // A non-number left in the factor field is replaced by the load that runs
+  // when the window is shown anew, which then redraws with it.
+  Input([&] { form.Edit1.SetText("x"); });
+  ASSERT_EQ(host.errors.size(), 1u);
+  Input([&] { form.RadioButton4.SetChecked(true); });
+  EXPECT_EQ(form.Edit1.Text(), "1.025");
+  EXPECT_EQ(host.errors.size(), 1u);
+}
+
+TEST_F(CaptureModeTest, AUserMaximisedWindowReturnsToTheSavedBounds) {
+  Input([&] { form.RadioButton4.SetChecked(true); });
+  Input([&] { form.RadioButton1.SetChecked(true); });
+  host.windowState = TWindowState::wsMaximized;  // the user maximised it
+  host.left = 0, host.top = 0;
+  Input([&] { form.RadioButton2.SetChecked(true); });
+  EXPECT_EQ(host.windowState, TWindowState::wsNormal);
+  EXPECT_EQ((std::array{host.left, host.top, host.width, host.height}), (std::array{278, 276, 614, 118}));
+}
+
+TEST_F(CaptureModeTest, BeforeAnyCaptureAMaximisedWindowIsNotShrunkToNothing) {
+  host.windowState = TWindowState::wsMaximized;
+  host.left = 10, host.top = 20, host.width = 800, host.height = 600;
+  Input([&] { form.RadioButton2.SetChecked(true); });
+  EXPECT_EQ(host.windowState, TWindowState::wsNormal);
+  EXPECT_EQ((std::array{host.left, host.top, host.width, host.height}), (std::array{10, 20, 800, 600}));
+}
+
+TEST_F(CaptureModeTest, AFailedCaptureIsReportedAndTheRulerStays) {
+  for (bool display : {true, false}) {
+    host.failDisplay = display;
+    host.failBitmap = !display;
+    host.errors.clear();
+    Input([&] { form.RadioButton5.SetChecked(true); });
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("could not be captured"), std::string::npos);
+    EXPECT_EQ(form.Mode, modeLine);
+    EXPECT_TRUE(form.RadioButton1.Checked());
+    EXPECT_FALSE(form.RadioButton5.Checked());
+    EXPECT_FALSE(form.Snapshot);
+    EXPECT_FALSE(form.DisplayDC);
+    EXPECT_EQ(host.borderStyle, TBorderStyle::bsSizeable);
+    EXPECT_TRUE(host.transparent);
+  }
+  // Once the desktop can be read again, capture works.
+  host.failDisplay = host.failBitmap = false;
+  Input([&] { form.RadioButton5.SetChecked(true); });
+  EXPECT_TRUE(form.Snapshot);
+}
+
+TEST_F(CaptureModeTest, RedrawWithoutAPictureChangesNothing) {
+  form.Mode = modeMeasure;
+  host.paintBoxCanvas.Clear();
+  form.RedrawOverlay();
+  EXPECT_TRUE(host.paintBoxCanvas.Calls().empty());
+}
+
+TEST_F(CaptureModeTest, ClosingInCaptureFreesThePicture) {
+  Input([&] { form.RadioButton4.SetChecked(true); });
+  form.FormDestroy(form);
+  EXPECT_FALSE(form.Snapshot);
+  EXPECT_FALSE(form.DisplayCanvas);
+  EXPECT_FALSE(form.DisplayDC);
+  EXPECT_EQ(host.captureReleases, 1);
+  form.FreeSnapshot();  // nothing held: nothing happens
+  EXPECT_FALSE(form.Snapshot);
+}
+
+}  // namespace
+}  // namespace glasslate

@@ -1,0 +1,184 @@
+// The toolbar, keys and wheel, driven through the control models as the
+// shells drive them.
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "app/run_handler.h"
+#include "fake_host.h"
+
+namespace glasslate {
+namespace {
+
+using testing::FakeHost;
+
+class ToolbarTest : public ::testing::Test {
+ protected:
+  ToolbarTest() { form.FormShow(form); }
+  // Runs input the way the message loop does: an error ends up displayed.
+  template <typename F>
+  void Input(F&& f) {
+    RunHandler(host, std::forward<F>(f));
+  }
+  FakeHost host;
+  TForm1 form{host};
+};
+
+TEST_F(ToolbarTest, StartState) {
+  EXPECT_EQ(form.Mode, modeLine);
+  EXPECT_EQ(form.Scale, 1.025);
+  EXPECT_EQ(form.Offset, 0);
+  EXPECT_FALSE(form.Snapshot);
+  EXPECT_TRUE(form.RadioButton1.Checked());
+  EXPECT_FALSE(form.Button1.Visible());
+  EXPECT_EQ(form.Edit1.Text(), "1.025");
+  EXPECT_EQ(form.Edit2.Text(), "0");
+}
+
+TEST_F(ToolbarTest, ModeButtonsSetModeResetTheirCounterAndFocusTheFactor) {
+  const struct {
+    TRadioButton* button;
+    int32_t mode;
+  } cases[] = {{&form.RadioButton2, modeCircle}, {&form.RadioButton3, modeAngle},
+               {&form.RadioButton4, modeMeasure}, {&form.RadioButton5, modeArc},
+               {&form.RadioButton1, modeLine}};
+  for (const auto& c : cases) {
+    form.MeasureClicks = 1;
+    form.ArcClicks = 2;
+    host.activeControl = nullptr;
+    Input([&] { c.button->SetChecked(true); });
+    EXPECT_EQ(form.Mode, c.mode);
+    EXPECT_EQ(host.activeControl, &form.Edit1);
+    if (IsCaptureMode(c.mode)) {
+      EXPECT_EQ(form.MeasureClicks, 0);
+      EXPECT_EQ(form.ArcClicks, 0);
+    } else {
+      EXPECT_EQ(form.MeasureClicks, 1);  // gauge modes leave the counters
+      EXPECT_EQ(form.ArcClicks, 2);
+    }
+  }
+  EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(ToolbarTest, ClickingTheCheckedButtonChangesNothing) {
+  const int drawn = host.overlaysDrawn;
+  form.MeasureClicks = 1;
+  Input([&] { form.RadioButton1.SetChecked(true); });
+  EXPECT_EQ(host.overlaysDrawn, drawn);
+  EXPECT_EQ(host.activeControl, nullptr);
+  EXPECT_EQ(form.MeasureClicks, 1);
+}
+
+TEST_F(ToolbarTest, ThirtyWheelNotchesShowThreeExactly) {
+  for (int i = 0; i < 30; ++i) Input([&] { form.MouseWheel(120); });
+  EXPECT_EQ(form.Edit2.Text(), "3");
+  EXPECT_EQ(form.Offset, 3.0);
+  // A fine-grained wheel sends less per event: 120 units make one notch.
+  for (int i = 0; i < 12; ++i) Input([&] { form.MouseWheel(-10); });
+  EXPECT_EQ(form.Edit2.Text(), "2.9");
+  Input([&] { form.MouseWheel(-60); });
+  EXPECT_EQ(form.Edit2.Text(), "2.9");
+  // An absurd rotation is bounded and cannot hang the window.
+  Input([&] { form.MouseWheel(INT32_MAX); });
+  EXPECT_NEAR(form.Offset, 2.9 + 10.0, 1e-9);
+}
+
+TEST_F(ToolbarTest, ThreeStepsShowPointThreeWithoutDrift) {
+  uint16_t up = VK_UP;
+  for (int i = 0; i < 3; ++i) Input([&] { form.FormKeyDown(form.Edit2, up, ssShift); });
+  EXPECT_EQ(form.Edit2.Text(), "0.3");
+  EXPECT_EQ(form.Offset, 0.3);
+  EXPECT_NE(0.1 + 0.1 + 0.1, 0.3);
+}
+
+TEST_F(ToolbarTest, WheelIsIgnoredInCaptureModesButShiftArrowsStillStep) {
+  Input([&] { form.RadioButton4.SetChecked(true); });
+  ASSERT_EQ(form.Mode, modeMeasure);
+  Input([&] { form.MouseWheel(120); });
+  EXPECT_EQ(form.Offset, 0);
+  uint16_t key = VK_RIGHT;
+  Input([&] { form.FormKeyDown(form, key, ssShift); });
+  EXPECT_EQ(form.Edit2.Text(), "0.1");
+  EXPECT_EQ(key, VK_RIGHT);  // the key is left for the focused control
+}
+
+TEST_F(ToolbarTest, CtrlArrowsMoveTheWindowAndCtrlShiftDoesBoth) {
+  const struct {
+    uint16_t key;
+    int32_t dx, dy;
+  } cases[] = {{VK_DOWN, 0, 1}, {VK_UP, 0, -1}, {VK_LEFT, -1, 0}, {VK_RIGHT, 1, 0}};
+  for (const auto& c : cases) {
+    const int32_t left = host.left, top = host.top;
+    uint16_t key = c.key;
+    Input([&] { form.FormKeyDown(form, key, ssCtrl | ssAlt); });
+    EXPECT_EQ(host.left, left + c.dx);
+    EXPECT_EQ(host.top, top + c.dy);
+  }
+  EXPECT_EQ(form.Offset, 0);
+  const int32_t top = host.top;
+  uint16_t up = VK_UP;
+  Input([&] { form.FormKeyDown(form.Edit1, up, ssCtrl | ssShift); });
+  EXPECT_EQ(host.top, top - 1);
+  EXPECT_EQ(form.Edit2.Text(), "0.1");
+  // Other keys do nothing.
+  uint16_t other = 65;
+  Input([&] { form.FormKeyDown(form, other, ssCtrl | ssShift); });
+  EXPECT_EQ(host.top, top - 1);
+  EXPECT_EQ(form.Edit2.Text(), "0.1");
+}
+
+TEST_F(ToolbarTest, RetypingTheFactorRedrawsAfterEachNumberAndRejectsTheRest) {
+  for (const char* text : {"1", "1.", "1.1"}) {
+    const int drawn = host.overlaysDrawn;
+    Input([&] { form.Edit1.SetText(text); });
+    EXPECT_GT(host.overlaysDrawn, drawn) << text;
+  }
+  EXPECT_EQ(form.Scale, 1.1);
+  const int drawn = host.overlaysDrawn;
+  Input([&] { form.Edit1.SetText(""); });
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0], "'' は浮動小数点数ではありません");
+  EXPECT_EQ(form.Scale, 1.1);
+  EXPECT_EQ(host.overlaysDrawn, drawn);
+  EXPECT_EQ(form.Edit1.Text(), "");  // the field keeps what was typed
+}
+
+TEST_F(ToolbarTest, ANonNumberOffsetIsReplacedByTheNextStep) {
+  Input([&] { form.Edit2.SetText("2"); });
+  Input([&] { form.Edit2.SetText("-"); });
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(form.Offset, 2);
+  Input([&] { form.MouseWheel(120); });
+  EXPECT_EQ(form.Edit2.Text(), "2.1");
+  EXPECT_EQ(form.Offset, 2.1);
+}
+
+TEST_F(ToolbarTest, ColourSwatchesSetPenFontAndIndicator) {
+  const struct {
+    TPanel* swatch;
+    TColor color;
+  } cases[] = {{&form.Panel2, clBlack}, {&form.Panel3, clFuchsia}, {&form.Panel4, clLime},
+               {&form.Panel5, clAqua},  {&form.Panel6, clYellow},  {&form.Panel7, clWhite}};
+  for (const auto& c : cases) {
+    host.paintBoxCanvas.Clear();
+    Input([&] { c.swatch->Click(); });
+    EXPECT_EQ(form.Panel1.Color(), c.color);
+    EXPECT_EQ(host.paintBoxCanvas.PenColor(), c.color);
+    EXPECT_EQ(host.paintBoxCanvas.FontColor(), c.color);
+    // The ruler is redrawn at once in the new colour.
+    auto lines = host.paintBoxCanvas.CallsOf(DrawOp::LineTo);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().penColor, c.color);
+    EXPECT_EQ(host.paintBoxCanvas.CallsOf(DrawOp::TextOut).front().fontColor, c.color);
+  }
+  // The indicator is no swatch.
+  Input([&] { form.Panel1.Click(); });
+  EXPECT_EQ(form.Panel1.Color(), clWhite);
+}
+
+TEST_F(ToolbarTest, ExitCloses) {
+  Input([&] { form.Button1.Click(); });
+  EXPECT_EQ(host.closes, 1);
+}
+
+}  // namespace
+}  // namespace glasslate

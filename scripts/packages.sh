@@ -2,3 +2,7 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxext-dev libxtst-dev
                 fonts-ipafont-gothic libgl-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox x11-utils)
+# Only for the capture benchmark (bench/capture/measure.sh): the peer it is
+# measured beside, and the damage extension its probe watches the screen
+# with. Not needed to build or test.
+BENCH_PACKAGES=(flameshot libxdamage-dev)

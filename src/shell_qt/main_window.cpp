@@ -14,10 +14,12 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 
 #include "app/layout.h"
 #include "app/run_handler.h"
+#include "shell_qt/large_image.h"
 #include "shell_qt/see_through_mask.h"
 #include "shell_qt/x11_display.h"
 
@@ -36,7 +38,7 @@ class OverlayWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    window_->PaintOverlay(painter, event->rect());
+    window_->PaintOverlay(painter, event->region());
   }
   void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
@@ -291,10 +293,14 @@ void MainWindow::SetHeight(int32_t height) {
 
 void MainWindow::SetBorderStyle(TBorderStyle style) {
   if (style == borderStyle_) return;
-  const QRect keep = bounds_;
   borderStyle_ = style;
-  setWindowFlag(Qt::FramelessWindowHint, style == TBorderStyle::bsNone);  // makes a new native window
-  bounds_ = keep;
+  // The frame is the window manager's: tell it through the native window we
+  // have. Changing the flag through QWidget would destroy that window and
+  // make a new one, which the window manager then takes on from scratch.
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::FramelessWindowHint, style == TBorderStyle::bsNone);
+  overrideWindowFlags(flags);
+  if (QWindow* native = windowHandle()) native->setFlags(flags);
   ApplyGeometry();
   show();
 }
@@ -336,7 +342,14 @@ void MainWindow::OverlayDrawn() {
   canvas_.Flush();
   frameCurrent_ = true;
   if (transparent_) RebuildShape();
-  if (!inPaint_) overlay_->repaint();
+  // A paint shows only its own area; what changed elsewhere stays noted in
+  // the canvas and goes out with the next show.
+  if (inPaint_) return;
+  // Only what changed since the last show: for the live preview, the tiles
+  // the previous and the new drawing cover.
+  const QRegion changed = canvas_.TakeChangedRegion();
+  if (!changed.isEmpty()) overlay_->repaint(changed);
+  frameCurrent_ = false;
 }
 
 void MainWindow::RebuildShape() {
@@ -344,7 +357,7 @@ void MainWindow::RebuildShape() {
   setMask(OpaqueRegion(frame_, clSilver, toolbar));
 }
 
-void MainWindow::PaintOverlay(QPainter& painter, const QRect& area) {
+void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
   if (!frameCurrent_) {
     inPaint_ = true;
     Dispatch([&] { form_->FormPaint(*form_); });
@@ -352,7 +365,7 @@ void MainWindow::PaintOverlay(QPainter& painter, const QRect& area) {
   }
   canvas_.Flush();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(area, frame_, area);
+  for (const QRect& rect : area) painter.drawImage(rect, frame_, rect);
   frameCurrent_ = false;
 }
 
@@ -408,7 +421,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   canvas_.Flush();
   const QSize client = size();
   if (frame_.size() != client) {
-    frame_ = QImage(client, QImage::Format_RGB32);
+    frame_ = NewLargeImage(client);  // a smaller window hands the larger buffer back
     frame_.fill(ToQColor(clSilver));
     canvas_.SetImage(&frame_);
   }

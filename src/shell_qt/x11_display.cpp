@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "shell_qt/large_image.h"
+
 namespace glasslate {
 
 int32_t ReadXftDpi(Display* display) {
@@ -40,89 +42,255 @@ int32_t ReadScreenPixelsPerInch() {
   return dpi;
 }
 
-std::unique_ptr<X11DisplayDevice> X11DisplayDevice::Open() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return nullptr;
-  return std::unique_ptr<X11DisplayDevice>(new X11DisplayDevice(display));
-}
-
-X11DisplayDevice::~X11DisplayDevice() { XCloseDisplay(display_); }
-
 namespace {
 
-// Copies an XImage of depth 24/32 with 32 bits a pixel into an RGB32 image.
-QImage ToQImage(XImage* xi) {
-  QImage out(xi->width, xi->height, QImage::Format_RGB32);
-  if (out.isNull()) return out;
-  const size_t rowBytes = static_cast<size_t>(xi->width) * 4;
-  for (int y = 0; y < xi->height; ++y)
-    std::memcpy(out.scanLine(y), xi->data + static_cast<ptrdiff_t>(y) * xi->bytes_per_line, rowBytes);
-  return out;
-}
+// Rows read at a time: small enough that the one shared segment costs
+// little to set up, large enough that the round trips do not count.
+constexpr int64_t kStripBytes = 512 * 1024;
 
-bool IsPlainRgb32(XImage* xi) {
+bool IsPlainRgb32(const XImage* xi) {
   return xi->bits_per_pixel == 32 && xi->red_mask == 0xFF0000 && xi->green_mask == 0xFF00 &&
          xi->blue_mask == 0xFF && xi->byte_order == LSBFirst;
 }
 
+bool IsPlainRgb32(Display* display) {
+  const int screen = DefaultScreen(display);
+  const int depth = DefaultDepth(display, screen);
+  const Visual* visual = DefaultVisual(display, screen);
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  bool bits32 = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth) bits32 = formats[i].bits_per_pixel == 32;
+  if (formats) XFree(formats);
+  return bits32 && (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+         visual->blue_mask == 0xFF && ImageByteOrder(display) == LSBFirst;
+}
+
+// Turns X protocol errors into a result instead of the default handler's
+// exit: a server without usable shared memory answers an attach with an
+// error, and a read of the root that does not fit is an error too. Xlib's
+// handler is process-wide; it is put back before the trap goes.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display) {
+    XSync(display_, False);
+    failed_ = false;
+    previous_ = XSetErrorHandler(&ErrorTrap::Note);
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  // Whether any request so far failed (waits for the server's answers).
+  bool Failed() {
+    XSync(display_, False);
+    return failed_;
+  }
+
+ private:
+  static int Note(Display*, XErrorEvent*) {
+    failed_ = true;
+    return 0;
+  }
+  static inline bool failed_ = false;
+  Display* display_;
+  int (*previous_)(Display*, XErrorEvent*);
+};
+
+void CopyRows(const XImage* from, int rows, QImage& target, QPoint at) {
+  const size_t rowBytes = static_cast<size_t>(from->width) * 4;
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(target.scanLine(at.y() + y) + static_cast<ptrdiff_t>(at.x()) * 4,
+                from->data + static_cast<ptrdiff_t>(y) * from->bytes_per_line, rowBytes);
+}
+
+void FillBlack(QImage& target, const QRect& rect) {
+  const QRect r = rect.intersected(target.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+    std::fill(row + r.left(), row + r.left() + r.width(), qRgb(0, 0, 0));
+  }
+}
+
 }  // namespace
 
-QImage X11DisplayDevice::Grab(const TRect& rect) {
-  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  if (w <= 0 || h <= 0) return {};
-  const int screen = DefaultScreen(display_);
-  const Window root = RootWindow(display_, screen);
-  Visual* visual = DefaultVisual(display_, screen);
-  const int depth = DefaultDepth(display_, screen);
+struct X11DisplayDevice::Strip {
+  XShmSegmentInfo shm{};
+  XImage* image = nullptr;
+  int rows = 0;
+};
 
-  if (XShmQueryExtension(display_)) {
-    XShmSegmentInfo shm{};
-    XImage* xi = XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
-                                 static_cast<unsigned>(w), static_cast<unsigned>(h));
-    if (xi) {
-      shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(xi->bytes_per_line) * static_cast<size_t>(h),
-                         IPC_CREAT | 0600);
-      if (shm.shmid >= 0) {
-        shm.shmaddr = xi->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
-        shm.readOnly = False;
-        QImage out;
-        if (shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &shm)) {
-          if (XShmGetImage(display_, root, xi, rect.left, rect.top, AllPlanes) && IsPlainRgb32(xi))
-            out = ToQImage(xi);
-          XShmDetach(display_, &shm);
-          XSync(display_, False);
-        }
-        if (shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
-        shmctl(shm.shmid, IPC_RMID, nullptr);
-        xi->data = nullptr;
-        XDestroyImage(xi);
-        if (!out.isNull()) return out;
-      } else {
-        XDestroyImage(xi);
-      }
-    }
+std::unique_ptr<X11DisplayDevice> X11DisplayDevice::Open() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  if (!IsPlainRgb32(display)) {
+    XCloseDisplay(display);
+    return nullptr;
   }
-  // Without shared memory: the plain (slower) request.
-  XImage* xi = XGetImage(display_, root, rect.left, rect.top, static_cast<unsigned>(w),
-                         static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!xi) return {};
-  QImage out = IsPlainRgb32(xi) ? ToQImage(xi) : QImage();
-  XDestroyImage(xi);
+  return std::unique_ptr<X11DisplayDevice>(new X11DisplayDevice(display));
+}
+
+X11DisplayDevice::X11DisplayDevice(Display* display) : display_(display) {
+  sharedMemory_ = XShmQueryExtension(display_);
+}
+
+X11DisplayDevice::~X11DisplayDevice() {
+  DropStrip();
+  XCloseDisplay(display_);
+}
+
+bool X11DisplayDevice::MakeStrip(int width) {
+  if (strip_ && strip_->image->width == width) return true;
+  DropStrip();
+  const int screen = DefaultScreen(display_);
+  const int rows = static_cast<int>(std::max<int64_t>(1, kStripBytes / (int64_t{width} * 4)));
+  auto strip = std::make_unique<Strip>();
+  strip->rows = rows;
+  strip->image = XShmCreateImage(display_, DefaultVisual(display_, screen),
+                                 static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr, &strip->shm,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(rows));
+  if (!strip->image) return false;
+  if (!IsPlainRgb32(strip->image)) {
+    XDestroyImage(strip->image);
+    return false;
+  }
+  strip->shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(strip->image->bytes_per_line) * static_cast<size_t>(rows),
+                            IPC_CREAT | 0600);
+  if (strip->shm.shmid < 0) {
+    XDestroyImage(strip->image);
+    return false;
+  }
+  void* address = shmat(strip->shm.shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(strip->shm.shmid, IPC_RMID, nullptr);
+    XDestroyImage(strip->image);
+    return false;
+  }
+  strip->shm.shmaddr = strip->image->data = static_cast<char*>(address);
+  strip->shm.readOnly = False;
+  bool attached = false;
+  {
+    ErrorTrap trap(display_);
+    attached = XShmAttach(display_, &strip->shm) && !trap.Failed();
+  }
+  // The segment goes away by itself once both sides have let go of it.
+  shmctl(strip->shm.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    shmdt(strip->shm.shmaddr);
+    strip->image->data = nullptr;
+    XDestroyImage(strip->image);
+    return false;
+  }
+  strip_ = std::move(strip);
+  return true;
+}
+
+void X11DisplayDevice::DropStrip() {
+  if (!strip_) return;
+  {
+    ErrorTrap trap(display_);
+    XShmDetach(display_, &strip_->shm);
+  }
+  shmdt(strip_->shm.shmaddr);
+  strip_->image->data = nullptr;
+  XDestroyImage(strip_->image);
+  strip_.reset();
+}
+
+bool X11DisplayDevice::GrabStripsShared(const QRect& source, QImage& target, QPoint at) {
+  if (!MakeStrip(source.width())) return false;
+  ErrorTrap trap(display_);
+  const Window root = DefaultRootWindow(display_);
+  XImage* image = strip_->image;
+  bool ok = true;
+  for (int y = 0; y < source.height() && ok; y += strip_->rows) {
+    const int rows = std::min(strip_->rows, source.height() - y);
+    image->height = rows;  // the last band may be shorter
+    ok = XShmGetImage(display_, root, image, source.left(), source.top() + y, AllPlanes);
+    if (ok) CopyRows(image, rows, target, at + QPoint(0, y));
+  }
+  image->height = strip_->rows;
+  return ok && !trap.Failed();
+}
+
+bool X11DisplayDevice::GrabStripsPlain(const QRect& source, QImage& target, QPoint at) {
+  ErrorTrap trap(display_);
+  const Window root = DefaultRootWindow(display_);
+  const int bandRows = static_cast<int>(std::max<int64_t>(1, kStripBytes / (int64_t{source.width()} * 4)));
+  for (int y = 0; y < source.height(); y += bandRows) {
+    const int rows = std::min(bandRows, source.height() - y);
+    XImage* image = XGetImage(display_, root, source.left(), source.top() + y, static_cast<unsigned>(source.width()),
+                              static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+    if (!image) return false;
+    const bool plain = IsPlainRgb32(image);
+    if (plain) CopyRows(image, rows, target, at + QPoint(0, y));
+    XDestroyImage(image);
+    if (!plain) return false;
+  }
+  return !trap.Failed();
+}
+
+bool X11DisplayDevice::GrabInto(const QRect& source, QImage& target, QPoint at) {
+  if (source.isEmpty()) return true;
+  if (target.format() != QImage::Format_RGB32 || !target.rect().contains(QRect(at, source.size()))) return false;
+  const int screen = DefaultScreen(display_);
+  const QRect root(0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen));
+  const QRect inside = source.intersected(root);
+  if (inside != source) {
+    // Off the root there is nothing to read; asking for it is an error.
+    FillBlack(target, QRect(at, source.size()));
+    if (inside.isEmpty()) return true;
+  }
+  const QPoint insideAt = at + (inside.topLeft() - source.topLeft());
+  if (sharedMemory_ && GrabStripsShared(inside, target, insideAt)) return true;
+  sharedMemory_ = false;  // not offered, or refused: read through the connection from now on
+  DropStrip();
+  if (GrabStripsPlain(inside, target, insideAt)) return true;
+  FillBlack(target, QRect(insideAt, inside.size()));
+  return false;
+}
+
+QImage X11DisplayDevice::Grab(const QRect& source) {
+  QImage out = NewLargeImage(source.size());
+  if (out.isNull() || !GrabInto(source, out, QPoint(0, 0))) return {};
   return out;
 }
 
 X11DisplayCanvas::X11DisplayCanvas(X11DisplayDevice& device)
     : CanvasBase(96, LogFont{}, clBlack), device_(device) {}
 
+QImage X11DisplayCanvas::PixelsOf(const TRect& rect) {
+  const QRect source = QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)).normalized();
+  return device_.Grab(source);
+}
+
+void BitmapCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
+  auto* display = dynamic_cast<X11DisplayCanvas*>(&source);
+  QImage* image = Image();
+  const int64_t width = int64_t{dest.right} - dest.left, height = int64_t{dest.bottom} - dest.top;
+  const bool straight = display && image && width > 0 && height > 0 &&
+                        width == int64_t{sourceRect.right} - sourceRect.left &&
+                        height == int64_t{sourceRect.bottom} - sourceRect.top &&
+                        image->rect().contains(QRect(dest.left, dest.top, static_cast<int>(width),
+                                                     static_cast<int>(height)));
+  if (!straight) {
+    QtCanvas::CopyRect(dest, source, sourceRect);
+    return;
+  }
+  Flush();
+  display->Device().GrabInto(
+      QRect(sourceRect.left, sourceRect.top, static_cast<int>(width), static_cast<int>(height)), *image,
+      QPoint(dest.left, dest.top));
+}
+
 void QtBitmap::Resize(int32_t width, int32_t height) {
   // A size that cannot be allocated leaves an empty image; the caller sees
   // the size it asked for was not made.
   canvas_.Flush();
-  if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) {
-    image_ = QImage();
-  } else {
-    image_ = QImage(width, height, QImage::Format_RGB32);
-  }
+  image_ = NewLargeImage(QSize(width, height));
   canvas_.SetImage(&image_);
 }
 

@@ -1,15 +1,20 @@
 // The X display as the capture modes and the calibration see it: the
 // resolution from Xft.dpi, and the whole desktop copied from the root
-// window (shared-memory grab where the server offers it).
+// window straight into the desktop picture (shared-memory grab where the
+// server offers it).
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <cstdint>
+#include <memory>
 
 #include "platform/host.h"
 #include "shell_qt/qt_canvas.h"
 
 typedef struct _XDisplay Display;
+struct _XImage;
 
 namespace glasslate {
 
@@ -21,15 +26,34 @@ int32_t ReadScreenPixelsPerInch();
 // A connection of its own to the display, from which the root is read.
 class X11DisplayDevice : public DisplayDevice {
  public:
-  // Null when the display cannot be opened.
+  // Null when the display cannot be opened or its pixels are not 32-bit
+  // RGB (the only format the desktop picture is kept in).
   static std::unique_ptr<X11DisplayDevice> Open();
   ~X11DisplayDevice() override;
-  // The root window's pixels of `rect` as RGB32; null on failure.
-  QImage Grab(const TRect& rect);
+  X11DisplayDevice(const X11DisplayDevice&) = delete;
+  X11DisplayDevice& operator=(const X11DisplayDevice&) = delete;
+
+  // Copies the root window's pixels of `source` into `target` (RGB32, which
+  // must hold the rectangle of source's size at `at`). Parts of `source`
+  // off the root read as black. False when the display gave no pixels; the
+  // target is then black there.
+  bool GrabInto(const QRect& source, QImage& target, QPoint at);
+  // The root window's pixels of `source` as a new image; null on failure.
+  QImage Grab(const QRect& source);
 
  private:
-  explicit X11DisplayDevice(Display* display) : display_(display) {}
+  explicit X11DisplayDevice(Display* display);
+  bool GrabStripsShared(const QRect& source, QImage& target, QPoint at);
+  bool GrabStripsPlain(const QRect& source, QImage& target, QPoint at);
+  bool MakeStrip(int width);
+  void DropStrip();
+
   Display* display_;
+  // A band of rows read at a time through shared memory and copied on: one
+  // small segment, reused, rather than a second full-screen buffer.
+  struct Strip;
+  std::unique_ptr<Strip> strip_;
+  bool sharedMemory_ = true;
 };
 
 // The canvas over the whole display. It is only ever read from: drawing on
@@ -46,10 +70,19 @@ class X11DisplayCanvas : public CanvasBase, public PixelSource {
   int32_t TextWidth(const std::string&) override { return 0; }
   void FillRect(const TRect&) override {}
   void CopyRect(const TRect&, Canvas&, const TRect&) override {}
-  QImage PixelsOf(const TRect& rect) override { return device_.Grab(rect); }
+  QImage PixelsOf(const TRect& rect) override;
+  X11DisplayDevice& Device() { return device_; }
 
  private:
   X11DisplayDevice& device_;
+};
+
+// The canvas of a bitmap: a pixel-for-pixel copy from the display reads the
+// root straight into the bitmap's image, with no full-screen image between.
+class BitmapCanvas : public QtCanvas {
+ public:
+  using QtCanvas::QtCanvas;
+  void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
 };
 
 // An image with a Qt canvas of its own.
@@ -66,7 +99,7 @@ class QtBitmap : public TBitmap {
  private:
   void Resize(int32_t width, int32_t height);
   QImage image_;
-  QtCanvas canvas_;
+  BitmapCanvas canvas_;
 };
 
 }  // namespace glasslate

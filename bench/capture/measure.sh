@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Entering a capture mode, from the click on "Mesure" to the frozen picture
+# fully on screen, beside a peer screen-capture tool (Debian's flameshot,
+# `flameshot gui` with its help message off) from its start to its frozen
+# frame, measured the same way in the same run; and the program's memory
+# idle, in capture and after leaving capture. Each size runs on a private
+# Xvfb with openbox; medians over RUNS runs of each (default 9).
+#
+#   bench/capture/measure.sh [BUILD_DIR] [RUNS] [SIZES...]
+#   e.g. bench/capture/measure.sh build 9 1920x1080 3840x2160
+#
+# Needs the BENCH_PACKAGES of scripts/packages.sh (flameshot) besides the
+# test packages; build the targets glasslate and capture_probe first.
+set -euo pipefail
+build=${1:-build}
+runs=${2:-9}
+shift $(($# > 2 ? 2 : $#))
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
+probe="$build/capture_probe"
+for f in "$probe" "$build/glasslate"; do
+  [ -x "$f" ] || { echo "missing $f (install the BENCH_PACKAGES, build targets glasslate capture_probe)"; exit 1; }
+done
+command -v flameshot >/dev/null || { echo "flameshot missing: install the BENCH_PACKAGES of scripts/packages.sh"; exit 1; }
+
+tmp=$(mktemp -d)
+xvfb= wm=
+stop_display() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
+  xvfb= wm=
+}
+trap 'stop_display; rm -rf "$tmp"' EXIT
+
+start_display() {
+  rm -f "$tmp/displayfd"
+  exec 3> "$tmp/displayfd"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 200); do [ -s "$tmp/displayfd" ] && break; sleep 0.05; done
+  [ -s "$tmp/displayfd" ] || { echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=:$(head -n1 "$tmp/displayfd")
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+}
+
+# The peer's settings: no help message, no tray icon or start-up notices.
+peer_home="$tmp/peer-home"
+mkdir -p "$peer_home/.config/flameshot" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+cat > "$peer_home/.config/flameshot/flameshot.ini" <<'EOF'
+[General]
+showHelp=false
+showStartupLaunchMessage=false
+showDesktopNotification=false
+disabledTrayIcon=true
+checkForUpdates=false
+EOF
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+
+for size in "${sizes[@]}"; do
+  start_display "$size"
+  : > "$tmp/app" ; : > "$tmp/peer"
+  for _ in $(seq "$runs"); do
+    # Click "Mesure" (client 280,8); leave with "Line" (screen 135,8 once
+    # the window covers the desktop); the toolbar covers 620x24 at (0,0).
+    XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb \
+      "$probe" app Glasslate 280 8 135 8 620 24 -- "$build/glasslate" >> "$tmp/app"
+    HOME="$peer_home" XDG_CONFIG_HOME="$peer_home/.config" \
+      "$probe" peer flameshot -- flameshot gui >> "$tmp/peer" 2>>"$tmp/peer.log"
+  done
+  stop_display
+  app_ms=$(cut -d' ' -f1 "$tmp/app" | median)
+  peer_ms=$(median < "$tmp/peer")
+  idle_kb=$(cut -d' ' -f2 "$tmp/app" | median)
+  capture_kb=$(cut -d' ' -f3 "$tmp/app" | median)
+  after_kb=$(cut -d' ' -f4 "$tmp/app" | median)
+  w=${size%x*} h=${size#*x}
+  frame_mb=$(awk "BEGIN{printf \"%.1f\", $w*$h*4/1048576}")
+  echo "$size: click to frozen picture ${app_ms} ms, peer ${peer_ms} ms, ratio $(awk "BEGIN{printf \"%.3f\", $app_ms/$peer_ms}") (runs $runs, all app times: $(cut -d' ' -f1 "$tmp/app" | sort -n | tr '\n' ' '))"
+  echo "$size: VmRSS idle $((idle_kb/1024)) MB, in capture $((capture_kb/1024)) MB (+$(awk "BEGIN{printf \"%.1f\", ($capture_kb-$idle_kb)/1024/$frame_mb}") frames of ${frame_mb} MB), after leaving $((after_kb/1024)) MB"
+done

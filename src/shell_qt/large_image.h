@@ -1,0 +1,20 @@
+// Full-screen images (the desktop picture, the window's back buffer) in
+// memory of their own: mapped straight from the system, in huge pages where
+// it grants them, and handed back to it as soon as the image is released.
+// A full-screen image is touched for the first time when capture begins;
+// taking that memory one 4 KiB page fault at a time is what makes entering
+// capture slow, not copying the pixels.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace glasslate {
+
+// An RGB32 image of `size` (pixels undefined); a null image when the size is
+// empty, absurd or the memory cannot be had. Small images come from the
+// ordinary heap. The memory goes back to the system when the last copy of
+// the image is gone.
+QImage NewLargeImage(QSize size);
+
+}  // namespace glasslate

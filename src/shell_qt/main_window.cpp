@@ -38,7 +38,7 @@ class OverlayWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    window_->PaintOverlay(painter, event->region());
+    window_->PaintOverlay(painter, event->rect());
   }
   void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
@@ -342,14 +342,7 @@ void MainWindow::OverlayDrawn() {
   canvas_.Flush();
   frameCurrent_ = true;
   if (transparent_) RebuildShape();
-  // A paint shows only its own area; what changed elsewhere stays noted in
-  // the canvas and goes out with the next show.
-  if (inPaint_) return;
-  // Only what changed since the last show: for the live preview, the tiles
-  // the previous and the new drawing cover.
-  const QRegion changed = canvas_.TakeChangedRegion();
-  if (!changed.isEmpty()) overlay_->repaint(changed);
-  frameCurrent_ = false;
+  if (!inPaint_) overlay_->repaint();
 }
 
 void MainWindow::RebuildShape() {
@@ -357,7 +350,7 @@ void MainWindow::RebuildShape() {
   setMask(OpaqueRegion(frame_, clSilver, toolbar));
 }
 
-void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
+void MainWindow::PaintOverlay(QPainter& painter, const QRect& area) {
   if (!frameCurrent_) {
     inPaint_ = true;
     Dispatch([&] { form_->FormPaint(*form_); });
@@ -365,7 +358,7 @@ void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
   }
   canvas_.Flush();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& rect : area) painter.drawImage(rect, frame_, rect);
+  painter.drawImage(area, frame_, area);
   frameCurrent_ = false;
 }
 

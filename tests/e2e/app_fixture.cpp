@@ -1,0 +1,103 @@
+#include "app_fixture.h"
+
+#include <filesystem>
+
+#include "wait.h"
+
+#ifndef GLASSLATE_APP
+#error "GLASSLATE_APP must name the program under test"
+#endif
+#ifndef GLASSLATE_ARTIFACTS
+#error "GLASSLATE_ARTIFACTS must name the folder for failure screenshots"
+#endif
+
+namespace e2e {
+
+std::string AppFixture::TestName() const {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& ch : name)
+    if (ch == '/') ch = '_';
+  return name;
+}
+
+std::string AppFixture::ArtifactDir() const { return std::string(GLASSLATE_ARTIFACTS) + "/" + TestName(); }
+
+void AppFixture::SetUp() {
+  std::filesystem::remove_all(ArtifactDir());
+  std::filesystem::create_directories(ArtifactDir());
+  std::filesystem::remove(std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm");
+  XSessionOptions options;
+  options.logDir = ArtifactDir();
+  session_ = std::make_unique<XSession>(options);  // throws, and so fails, when Xvfb or openbox is missing
+  input_ = std::make_unique<XInput>(Dpy());
+  backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop);
+  // The pointer starts away from where the program's window opens.
+  input_->MoveTo(5, 1000);
+}
+
+void AppFixture::TearDown() {
+  if (HasFailure() && session_) {
+    const std::string path = std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm";
+    if (GrabScreen(Dpy()).SavePpm(path))
+      std::cerr << "screenshot: " << path << "\nlogs: " << ArtifactDir() << "\n";
+  }
+  app_.reset();
+  backdrop_.reset();
+  input_.reset();
+  session_.reset();
+}
+
+void AppFixture::StartApp(std::optional<std::string> settingsFile) {
+  AppOptions options;
+  options.program = GLASSLATE_APP;
+  options.displayName = session_->DisplayName();
+  options.logPath = ArtifactDir() + "/app.log";
+  options.settingsFile = std::move(settingsFile);
+  app_ = std::make_unique<AppUnderTest>(options);
+  const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), kStartTimeout);
+  ASSERT_TRUE(window) << "no window titled \"" << app_->Title() << "\" appeared (log: " << options.logPath << ")";
+  // Ready once the window manager has framed it and the ruler's upright arm
+  // (column 0, whatever the factor) is on the screen.
+  ASSERT_TRUE(Eventually("the window is framed and drawn", [&] {
+    const std::optional<Rect> client = ClientRect(Dpy(), *window);
+    if (!client || !FrameExtents(Dpy(), *window)) return false;
+    return GrabScreen(Dpy(), {client->x, client->y + 50, 1, 1}).At(client->x, client->y + 50) == kBlack;
+  }, kStartTimeout));
+}
+
+Window AppFixture::AppWindow() {
+  const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), kScreenTimeout);
+  if (!window) throw std::runtime_error("the program's window is gone");
+  return *window;
+}
+
+Rect AppFixture::Client() {
+  const std::optional<Rect> rect = ClientRect(Dpy(), AppWindow());
+  if (!rect) throw std::runtime_error("cannot read the program window's place");
+  return *rect;
+}
+
+void AppFixture::ClickClient(int clientX, int clientY, unsigned button) {
+  const Rect c = Client();
+  input_->Click(c.x + clientX, c.y + clientY, button);
+}
+
+::testing::AssertionResult AppFixture::ScreenShows(const Rect& area, const ScreenCheck& check,
+                                                   std::chrono::milliseconds timeout) {
+  std::string problem;
+  const bool ok = WaitUntil(timeout, [&] {
+    problem = check(GrabScreen(Dpy(), area));
+    return problem.empty();
+  }, std::chrono::milliseconds(30));
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << problem;
+}
+
+::testing::AssertionResult AppFixture::Eventually(const std::string& what, const std::function<bool()>& condition,
+                                                  std::chrono::milliseconds timeout) {
+  if (WaitUntil(timeout, condition)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "timed out waiting until " << what;
+}
+
+}  // namespace e2e

@@ -1,0 +1,82 @@
+// The fixture of the end-to-end tests: a fresh X server, window manager and
+// backdrop per test, the program started on it, and a screenshot of the
+// screen in the artifacts folder when a test fails.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "glasslate_app.h"
+#include "screen_image.h"
+#include "test_windows.h"
+#include "x_input.h"
+#include "x_session.h"
+#include "x_windows.h"
+
+namespace e2e {
+
+// The backdrop's colour: none of the colours the program draws with.
+constexpr uint32_t kDesktop = 0x2E8B57;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kSilver = 0xC0C0C0;
+constexpr auto kStartTimeout = std::chrono::seconds(20);
+constexpr auto kScreenTimeout = std::chrono::seconds(10);
+
+// Describes the first way an image differs from what is expected; empty
+// when it matches.
+using ScreenCheck = std::function<std::string(const ScreenImage&)>;
+
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the program (with a prepared settings file, when given) and waits
+  // until its window is on the screen and the ruler is drawn.
+  void StartApp(std::optional<std::string> settingsFile = std::nullopt);
+
+  Display* Dpy() const { return session_->Dpy(); }
+  XSession& Session() { return *session_; }
+  XInput& Input() { return *input_; }
+  Backdrop& Desk() { return *backdrop_; }
+  AppUnderTest& App() { return *app_; }
+
+  // The program's top-level window (found again each time: a frame change
+  // makes a new native window).
+  Window AppWindow();
+  // Its client area in root coordinates.
+  Rect Client();
+  // Root coordinates of a point of the client area.
+  int RootX(int clientX) { return Client().x + clientX; }
+  int RootY(int clientY) { return Client().y + clientY; }
+  // A rectangle of the client area in root coordinates.
+  Rect InClient(int x, int y, int width, int height) {
+    const Rect c = Client();
+    return {c.x + x, c.y + y, width, height};
+  }
+  // Clicks at a point of the client area.
+  void ClickClient(int clientX, int clientY, unsigned button = 1);
+
+  // Polls the screen area until `check` finds nothing wrong.
+  ::testing::AssertionResult ScreenShows(const Rect& area, const ScreenCheck& check,
+                                         std::chrono::milliseconds timeout = kScreenTimeout);
+  // Polls until `condition` holds; `what` names it in the failure.
+  ::testing::AssertionResult Eventually(const std::string& what, const std::function<bool()>& condition,
+                                        std::chrono::milliseconds timeout = kScreenTimeout);
+
+  std::string TestName() const;
+  std::string ArtifactDir() const;
+
+ private:
+  std::unique_ptr<XSession> session_;
+  std::unique_ptr<XInput> input_;
+  std::unique_ptr<Backdrop> backdrop_;
+  std::unique_ptr<AppUnderTest> app_;
+};
+
+}  // namespace e2e

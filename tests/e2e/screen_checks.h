@@ -1,0 +1,33 @@
+// Building blocks for ScreenCheck: expectations about areas of an image,
+// each answering with the first difference it finds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "screen_image.h"
+
+namespace e2e {
+
+// Every pixel of `area` (root coordinates) has colour `rgb`.
+std::string AllPixels(const ScreenImage& image, const Rect& area, uint32_t rgb, const std::string& what);
+// Every pixel of `area` is one of `allowed`.
+std::string OnlyColours(const ScreenImage& image, const Rect& area, std::initializer_list<uint32_t> allowed,
+                        const std::string& what);
+// Every pixel of `area` is `ink` where `isInk(x, y)` (coordinates relative to
+// `area`'s corner) and `paper` elsewhere.
+std::string PixelMap(const ScreenImage& image, const Rect& area, uint32_t ink, uint32_t paper,
+                     const std::function<bool(int, int)>& isInk, const std::string& what);
+// How many pixels of `area` have colour `rgb`.
+int CountColour(const ScreenImage& image, const Rect& area, uint32_t rgb);
+
+// Joins the answers of several checks: the first difference wins.
+inline std::string FirstProblem(std::initializer_list<std::string> problems) {
+  for (const std::string& p : problems)
+    if (!p.empty()) return p;
+  return {};
+}
+
+}  // namespace e2e

@@ -1,0 +1,115 @@
+// The window as it opens: title, place, size, stacking, and its
+// see-through, click-through drawing area, also after it has been enlarged.
+#include "app_fixture.h"
+#include "screen_checks.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kClientWidth = 606;
+constexpr int kClientHeight = 84;
+constexpr int kToolbarHeight = 17;
+
+using WindowTest = AppFixture;
+
+TEST_F(WindowTest, OpensTitledAtItsPlaceWithItsClientSize) {
+  StartApp();
+  const Window window = AppWindow();
+  EXPECT_EQ(WindowTitle(Dpy(), window), "Glasslate");
+  const Rect client = Client();
+  EXPECT_EQ(client.width, kClientWidth);
+  EXPECT_EQ(client.height, kClientHeight);
+  // The outer top-left (the frame's corner) lies at (278, 276).
+  const std::optional<std::vector<long>> extents = FrameExtents(Dpy(), window);
+  ASSERT_TRUE(extents);
+  const long left = (*extents)[0], top = (*extents)[2];
+  EXPECT_GT(top, 0) << "the window should have a frame with a title bar";
+  EXPECT_EQ(client.x, 278 + left);
+  EXPECT_EQ(client.y, 276 + top);
+}
+
+TEST_F(WindowTest, StaysAboveAWindowRaisedLater) {
+  StartApp();
+  constexpr uint32_t kRed = 0xB22222;
+  PlainWindow other(Dpy(), "other", {100, 100, 1000, 600}, kRed);
+  RequestActivate(Dpy(), other.Id());
+  const Rect client = Client();
+  // The raised window covers the desktop around the program's window ...
+  ASSERT_TRUE(ScreenShows({150, 150, 1, 1}, [&](const ScreenImage& img) {
+    return AllPixels(img, {150, 150, 1, 1}, kRed, "the raised window");
+  }));
+  // ... yet the toolbar stays above it (the white swatch Panel7 at 584..600)
+  // and the see-through pixels now show the raised window.
+  EXPECT_TRUE(ScreenShows(client, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, {client.x + 588, client.y + 5, 8, 8}, 0xFFFFFF, "Panel7 on top"),
+        AllPixels(img, {client.x + 50, client.y + 60, 8, 4}, kRed, "see-through onto the raised window"),
+        AllPixels(img, {client.x, client.y + 20, 1, 60}, kBlack, "the upright arm on top"),
+    });
+  }));
+}
+
+TEST_F(WindowTest, KeyColourShowsAndPassesClicksToWhatLiesBeneath) {
+  StartApp();
+  const Rect client = Client();
+  const Rect below = {client.x, client.y + kToolbarHeight, client.width, client.height - kToolbarHeight};
+  // No key-colour pixel and no grey halo anywhere under the toolbar: only
+  // the ruler's black and the desktop beneath.
+  EXPECT_TRUE(ScreenShows(below, [&](const ScreenImage& img) {
+    return FirstProblem({
+        OnlyColours(img, below, {kBlack, kDesktop}, "drawing area"),
+        AllPixels(img, {client.x + 60, client.y + kToolbarHeight, 540, 20}, kDesktop, "above the labels"),
+    });
+  }));
+  // The toolbar strip itself is opaque.
+  const ScreenImage toolbar = GrabScreen(Dpy(), {client.x, client.y, client.width, kToolbarHeight});
+  EXPECT_EQ(CountColour(toolbar, {client.x, client.y, client.width, kToolbarHeight}, kDesktop), 0);
+
+  Desk().TakePresses();
+  // A click on a black pixel (the upright arm at column 0) stays with the
+  // program; one on a see-through pixel reaches the desktop. Events keep
+  // their order, so a first click that leaked would arrive first.
+  ClickClient(0, 50);
+  ClickClient(100, 60);
+  const std::vector<Press> presses = Desk().WaitForPresses(kScreenTimeout);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].rootX, client.x + 100);
+  EXPECT_EQ(presses[0].rootY, client.y + 60);
+  EXPECT_EQ(presses[0].button, 1u);
+}
+
+TEST_F(WindowTest, EnlargedWindowIsClearedAndRedrawnWhole) {
+  StartApp();
+  constexpr int kWidth = 900, kHeight = 300;
+  XResizeWindow(Dpy(), AppWindow(), kWidth, kHeight);
+  XSync(Dpy(), False);
+  ASSERT_TRUE(Eventually("the client area is 900x300", [&] {
+    const Rect c = Client();
+    return c.width == kWidth && c.height == kHeight;
+  }));
+  const Rect c = Client();
+  EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
+    return FirstProblem({
+        // See-through everywhere below the toolbar, no stale grey.
+        OnlyColours(img, {c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight}, {kBlack, kDesktop},
+                    "enlarged drawing area"),
+        // The toolbar keeps its laid-out width; beside it the desktop shows.
+        AllPixels(img, {c.x + 610, c.y, kWidth - 610, kToolbarHeight}, kDesktop, "beside the toolbar"),
+        // The ruler moved with the bottom edge: nothing left of the old one ...
+        AllPixels(img, {c.x + 60, c.y + kToolbarHeight, kWidth - 60, 230}, kDesktop, "above the new base arm"),
+        // ... the upright arm runs the full height and the base ticks stand
+        // on the new bottom (the 30-px tick at x = 58 covers rows 271..299).
+        AllPixels(img, {c.x, c.y + kToolbarHeight, 1, kHeight - kToolbarHeight}, kBlack, "upright arm"),
+        AllPixels(img, {c.x + 58, c.y + 271, 1, 29}, kBlack, "base tick at x = 58"),
+        AllPixels(img, {c.x + 58, c.y + 270, 1, 1}, kDesktop, "end of the tick at x = 58"),
+    });
+  }));
+  // The base arm reaches the new right edge: a tick about every 3.9 pixels.
+  EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
+    const int ticks = CountColour(img, {c.x + kWidth - 50, c.y + 290, 50, 1}, kBlack);
+    return ticks >= 12 ? std::string() : "only " + std::to_string(ticks) + " ticks in the last 50 columns";
+  }));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,105 @@
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "wait.h"
+
+namespace e2e {
+
+namespace {
+
+// Windows vanish while tests look at them; an X error must never end the
+// test program, so errors are only counted.
+int CountingErrorHandler(Display*, XErrorEvent*) { return 0; }
+
+std::string RequireProgram(const std::string& program, const std::string& package) {
+  if (FindOnPath(program).empty())
+    throw std::runtime_error(program + " is not installed (Debian package " + package +
+                             "); the end-to-end tests need it");
+  return program;
+}
+
+}  // namespace
+
+XSession::XSession(const XSessionOptions& options) : options_(options) {
+  XSetErrorHandler(CountingErrorHandler);
+  StartServer();
+  if (options_.windowManager) StartWindowManager();
+}
+
+XSession::~XSession() {
+  windowManager_.reset();
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  server_.reset();
+}
+
+Window XSession::Root() const { return DefaultRootWindow(display_); }
+
+void XSession::StartServer() {
+  const std::string xvfb = RequireProgram("Xvfb", "xvfb");
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  ProcessOptions po;
+  po.argv = {xvfb,      "-displayfd", std::to_string(fds[1]), "-screen", "0",
+             std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x" +
+                 std::to_string(options_.depth),
+             "-noreset", "-nolisten", "tcp", "-ac"};
+  po.inheritFd = fds[1];
+  po.logPath = options_.logDir + "/xvfb.log";
+  try {
+    server_ = std::make_unique<Process>(po);
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    throw;
+  }
+  close(fds[1]);
+
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (number.empty() || number.back() != '\n') {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || server_->Poll()) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 200))) > 0) {
+      char buf[32];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+  }
+  close(fds[0]);
+  if (number.empty() || number.back() != '\n')
+    throw std::runtime_error("Xvfb did not report its display (see " + po.logPath + ")");
+  number.pop_back();
+  displayName_ = ":" + number;
+  display_ = XOpenDisplay(displayName_.c_str());
+  if (!display_) throw std::runtime_error("cannot connect to Xvfb at " + displayName_);
+}
+
+void XSession::StartWindowManager() {
+  const std::string openbox = RequireProgram("openbox", "openbox");
+  ProcessOptions po;
+  po.argv = {openbox, "--sm-disable"};
+  po.env["DISPLAY"] = displayName_;
+  po.logPath = options_.logDir + "/openbox.log";
+  windowManager_ = std::make_unique<Process>(po);
+  // A window manager announces itself by owning WM_S<screen>.
+  const Atom selection = XInternAtom(display_, ("WM_S" + std::to_string(DefaultScreen(display_))).c_str(), False);
+  const bool owned = WaitUntil(std::chrono::seconds(20), [&] {
+    if (windowManager_->Poll()) return true;
+    return XGetSelectionOwner(display_, selection) != None;
+  });
+  if (windowManager_->Poll() || !owned)
+    throw std::runtime_error("openbox did not take over the display (see " + po.logPath + ")");
+}
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+// A private X server (Xvfb, display chosen by the server) with openbox as
+// window manager, torn down with everything it started.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+
+#include "process.h"
+
+namespace e2e {
+
+struct XSessionOptions {
+  int width = 1920;
+  int height = 1080;
+  int depth = 24;
+  bool windowManager = true;
+  // Folder for the server's and window manager's logs.
+  std::string logDir = "/tmp";
+};
+
+class XSession {
+ public:
+  // Throws std::runtime_error (naming what is missing) when Xvfb or openbox
+  // cannot be found or started: a missing desktop is a failure, never a skip.
+  explicit XSession(const XSessionOptions& options = {});
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  // ":N", for DISPLAY.
+  const std::string& DisplayName() const { return displayName_; }
+  // The test's own connection.
+  Display* Dpy() const { return display_; }
+  Window Root() const;
+  int Width() const { return options_.width; }
+  int Height() const { return options_.height; }
+
+ private:
+  void StartServer();
+  void StartWindowManager();
+
+  XSessionOptions options_;
+  std::string displayName_;
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<Process> windowManager_;
+  Display* display_ = nullptr;
+};
+
+}  // namespace e2e

@@ -1,0 +1,115 @@
+#include "x_windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "wait.h"
+
+namespace e2e {
+
+namespace {
+
+std::optional<std::string> TextProperty(Display* display, Window window, Atom property, Atom type) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after,
+                         &data) != Success)
+    return std::nullopt;
+  std::optional<std::string> text;
+  if (data && actualType == type && format == 8) text = std::string(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+void Collect(Display* display, Window window, const std::string& title, std::vector<Window>& found) {
+  if (WindowTitle(display, window) == title && WindowIsViewable(display, window)) found.push_back(window);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) Collect(display, children[i], title, found);
+  if (children) XFree(children);
+}
+
+}  // namespace
+
+std::string WindowTitle(Display* display, Window window) {
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (auto name = TextProperty(display, window, netName, utf8)) return *name;
+  if (auto name = TextProperty(display, window, XA_WM_NAME, XA_STRING)) return *name;
+  return {};
+}
+
+bool WindowIsViewable(Display* display, Window window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, window, &a)) return false;
+  return a.map_state == IsViewable;
+}
+
+std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title) {
+  std::vector<Window> found;
+  XGrabServer(display);  // a stable tree while it is walked
+  Collect(display, DefaultRootWindow(display), title, found);
+  XUngrabServer(display);
+  XSync(display, False);
+  return found;
+}
+
+std::optional<Window> WaitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout) {
+  std::optional<Window> window;
+  WaitUntil(timeout, [&] {
+    const std::vector<Window> found = FindViewableWindowsByTitle(display, title);
+    if (found.size() == 1) window = found.front();
+    return window.has_value();
+  });
+  return window;
+}
+
+std::optional<Rect> ClientRect(Display* display, Window window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, window, &a)) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return std::nullopt;
+  return Rect{x, y, a.width, a.height};
+}
+
+std::vector<long> LongProperty(Display* display, Window window, const char* name) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType,
+                         &actualType, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const long* items = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as long
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::optional<std::vector<long>> FrameExtents(Display* display, Window window) {
+  std::vector<long> extents = LongProperty(display, window, "_NET_FRAME_EXTENTS");
+  if (extents.size() != 4) return std::nullopt;
+  return extents;
+}
+
+void RequestActivate(Display* display, Window window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // from a pager: honoured without focus-stealing checks
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XRaiseWindow(display, window);
+  XFlush(display);
+}
+
+}  // namespace e2e

@@ -38,7 +38,7 @@ class OverlayWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    window_->PaintOverlay(painter, event->rect());
+    window_->PaintOverlay(painter, event->region());
   }
   void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
@@ -342,7 +342,14 @@ void MainWindow::OverlayDrawn() {
   canvas_.Flush();
   frameCurrent_ = true;
   if (transparent_) RebuildShape();
-  if (!inPaint_) overlay_->repaint();
+  // A paint shows only its own area; what changed elsewhere stays noted in
+  // the canvas and goes out with the next show.
+  if (inPaint_) return;
+  // Only what changed since the last show: for the live preview, the tiles
+  // the previous and the new drawing cover.
+  const QRegion changed = canvas_.TakeChangedRegion();
+  if (!changed.isEmpty()) overlay_->repaint(changed);
+  frameCurrent_ = false;
 }
 
 void MainWindow::RebuildShape() {
@@ -350,7 +357,7 @@ void MainWindow::RebuildShape() {
   setMask(OpaqueRegion(frame_, clSilver, toolbar));
 }
 
-void MainWindow::PaintOverlay(QPainter& painter, const QRect& area) {
+void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
   if (!frameCurrent_) {
     inPaint_ = true;
     Dispatch([&] { form_->FormPaint(*form_); });
@@ -358,7 +365,7 @@ void MainWindow::PaintOverlay(QPainter& painter, const QRect& area) {
   }
   canvas_.Flush();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(area, frame_, area);
+  for (const QRect& rect : area) painter.drawImage(rect, frame_, rect);
   frameCurrent_ = false;
 }
 

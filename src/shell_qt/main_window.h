@@ -74,7 +74,7 @@ class MainWindow : public QWidget, public Host {
   void ApplyGeometry();
   void NoteFrame();
   void RebuildShape();
-  void PaintOverlay(QPainter& painter, const QRect& area);
+  void PaintOverlay(QPainter& painter, const QRegion& area);
   void SendKeyDown(TObject& sender, QKeyEvent* event);
 
   int32_t pixelsPerInch_;

@@ -4,8 +4,12 @@
 #include <QFontMetrics>
 #include <QPalette>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+
+#include "platform/pixel.h"
+#include "shell_qt/outline_cover.h"
 
 namespace glasslate {
 
@@ -16,6 +20,25 @@ namespace {
 constexpr long double kSafeCoordinate = 1 << 22;
 
 bool Huge(long double v) { return std::fabs(v) > kSafeCoordinate; }
+
+// Stamps are unique across all canvases, so a source freed and another made
+// at the same address never passes for the old one.
+uint64_t NextStamp() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+// Pixel-for-pixel copy of the `part` of `dest` (in the destination's
+// coordinates) from `src`, whose top-left lands on dest's top-left.
+void CopyRows(QImage& image, const QImage& src, const QRect& dest, const QRect& part) {
+  const int sx = part.left() - dest.left(), sy = part.top() - dest.top();
+  const size_t rowBytes = static_cast<size_t>(part.width()) * 4;
+  for (int row = 0; row < part.height(); ++row) {
+    const uchar* from = src.constScanLine(sy + row) + static_cast<qsizetype>(sx) * 4;
+    uchar* to = image.scanLine(part.top() + row) + static_cast<qsizetype>(part.left()) * 4;
+    std::memmove(to, from, rowBytes);
+  }
+}
 
 // Clips the segment a-b to the rectangle; false when nothing of it is left.
 bool ClipSegment(long double& ax, long double& ay, long double& bx, long double& by, long double minX,
@@ -65,6 +88,7 @@ QtCanvas::QtCanvas(int32_t pixelsPerInch, QImage* image)
                  clWindowText),
       image_(image) {
   SetBrushColor(clBtnFace);
+  ForgetEverything();
 }
 
 QtCanvas::~QtCanvas() { Flush(); }
@@ -72,6 +96,64 @@ QtCanvas::~QtCanvas() { Flush(); }
 void QtCanvas::SetImage(QImage* image) {
   Flush();
   image_ = image;
+  ForgetEverything();
+}
+
+void QtCanvas::ForgetEverything() {
+  copyBase_.reset();
+  const int w = image_ ? image_->width() : 0, h = image_ ? image_->height() : 0;
+  sinceCopy_.Reset(w, h);
+  unshown_.Reset(w, h);
+  unshown_.MarkAll();
+  stamp_ = NextStamp();
+  knownKey_ = image_ ? image_->cacheKey() : 0;
+}
+
+void QtCanvas::BeginWrite() {
+  if (image_ && image_->cacheKey() != knownKey_) ForgetEverything();
+}
+
+void QtCanvas::Mark(const QRect& rect) {
+  sinceCopy_.MarkRect(rect);
+  unshown_.MarkRect(rect);
+}
+
+void QtCanvas::MarkPixel(int64_t x, int64_t y) {
+  sinceCopy_.MarkPixel(x, y);
+  unshown_.MarkPixel(x, y);
+}
+
+void QtCanvas::MarkOutline(const QRectF& box) {
+  // A 1-pixel pen lands within about a pixel of the true outline; points two
+  // pixels apart, each with a margin of four, cover all it draws.
+  constexpr double kStep = 2;
+  constexpr int kMargin = 4;
+  constexpr long kMaxPoints = 200000;
+  const QRectF area = QRectF(image_->rect()).adjusted(-2, -2, 2, 2);
+  const bool done = ForEachOutlinePoint(box, area, kStep, kMaxPoints, [&](double x, double y) {
+    Mark(QRect(TruncToPixel(std::floor(x)) - kMargin, TruncToPixel(std::floor(y)) - kMargin, 2 * kMargin + 1,
+               2 * kMargin + 1));
+  });
+  if (!done) Mark(image_->rect());
+}
+
+void QtCanvas::EndWrite() {
+  stamp_ = NextStamp();
+  knownKey_ = image_ ? image_->cacheKey() : 0;
+}
+
+std::optional<uint64_t> QtCanvas::ContentStamp() {
+  Flush();
+  BeginWrite();  // a write behind the canvas's back gives a new stamp
+  return stamp_;
+}
+
+QRegion QtCanvas::TakeChangedRegion() {
+  Flush();
+  BeginWrite();
+  QRegion changed = unshown_.Region();
+  unshown_.Clear();
+  return changed;
 }
 
 void QtCanvas::Flush() {
@@ -114,6 +196,7 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
     endClipped = ex != bx || ey != by;
   }
   Flush();
+  BeginWrite();
   const int64_t x0 = std::llround(ax), y0 = std::llround(ay), x1 = std::llround(bx), y1 = std::llround(by);
   const QRgb pen = ToQColor(PenColor()).rgb() & 0xFFFFFF;
   const bool notXor = PenMode() == TPenMode::pmNotXor;
@@ -122,6 +205,7 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
     if (px < 0 || py < 0 || px >= iw || py >= ih) return;
     QRgb& pixel = reinterpret_cast<QRgb*>(image_->scanLine(static_cast<int>(py)))[px];
     pixel = 0xFF000000u | (notXor ? (~(pixel ^ pen) & 0xFFFFFF) : pen);
+    MarkPixel(px, py);
   };
   // Bresenham from the start, the end pixel excluded.
   const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
@@ -144,6 +228,7 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
       cy += sy;
     }
   }
+  EndWrite();
 }
 
 void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
@@ -164,24 +249,32 @@ void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
     while (span <= 0) span += 360;
     while (span > 360) span -= 360;
   }
+  BeginWrite();
   QPainter& p = Painter();
   ApplyPen(p);
   p.setBrush(Qt::NoBrush);
   const QRectF box(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
                    static_cast<double>(b - t - 1));
   p.drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+  MarkOutline(box);  // the whole outline: more than the arc, never less
+  EndWrite();
 }
 
 void QtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (!image_) return;
   const long double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
   if (Huge(l) || Huge(r) || Huge(t) || Huge(b)) return;
+  BeginWrite();
   QPainter& p = Painter();
   ApplyPen(p);
-  if (BrushStyle() == TBrushStyle::bsSolid) p.setBrush(ToQColor(BrushColor()));
-  else p.setBrush(Qt::NoBrush);
-  p.drawEllipse(QRectF(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
-                       static_cast<double>(b - t - 1)));
+  const bool filled = BrushStyle() == TBrushStyle::bsSolid;
+  p.setBrush(filled ? QBrush(ToQColor(BrushColor())) : QBrush(Qt::NoBrush));
+  const QRectF box(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
+                   static_cast<double>(b - t - 1));
+  p.drawEllipse(box);
+  if (filled) Mark(box.toAlignedRect().adjusted(-2, -2, 2, 2));
+  else MarkOutline(box);
+  EndWrite();
 }
 
 QFont QtCanvas::CurrentQFont() {
@@ -216,18 +309,24 @@ void QtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   const QString s = QString::fromStdString(text);
   const QFont font = CurrentQFont();
   const QFontMetrics fm(font);
+  BeginWrite();
   QPainter& p = Painter();
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);  // the pen mode has no effect on text
   p.translate(x, y);
   const int escapement = ActiveFont().escapement;
   if (escapement != 0) p.rotate(-escapement / 10.0);
-  if (BrushStyle() == TBrushStyle::bsSolid)
-    p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), ToQColor(BrushColor()));
+  const QRect cell(0, 0, fm.horizontalAdvance(s), fm.height());
+  if (BrushStyle() == TBrushStyle::bsSolid) p.fillRect(cell, ToQColor(BrushColor()));
   p.setFont(font);
   p.setPen(ToQColor(FontColor()));
   p.drawText(0, fm.ascent(), s);
+  // Glyphs may reach past their cells (overhangs, bearings): the ink's
+  // bounds and the cell together, a little wider, turned as drawn.
+  const QRect ink = fm.boundingRect(s).translated(0, fm.ascent()).united(cell).adjusted(-2, -2, 2, 2);
+  Mark(p.transform().mapRect(ink));
   p.restore();
+  EndWrite();
 }
 
 int32_t QtCanvas::TextWidth(const std::string& text) {
@@ -238,9 +337,12 @@ void QtCanvas::FillRect(const TRect& rect) {
   if (!image_ || BrushStyle() == TBrushStyle::bsClear) return;
   const QRect r = Normalized(rect.left, rect.top, rect.right, rect.bottom).intersected(image_->rect());
   if (r.isEmpty()) return;
+  BeginWrite();
   QPainter& p = Painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.fillRect(r, ToQColor(BrushColor()));
+  Mark(r);
+  EndWrite();
 }
 
 QImage QtCanvas::PixelsOf(const TRect& rect) {
@@ -259,6 +361,11 @@ QImage QtCanvas::PixelsOf(const TRect& rect) {
 void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
   auto* pixels = dynamic_cast<PixelSource*>(&source);
   if (!image_ || !pixels) return;
+  BeginWrite();
+  // A copy from itself has no stable source to repeat from.
+  const std::optional<uint64_t> stamp = pixels != this ? pixels->ContentStamp() : std::nullopt;
+  const bool stable = stamp.has_value();
+  const uint64_t sourceStamp = stamp.value_or(0);
   const QImage src = pixels->PixelsOf(sourceRect);
   if (src.isNull()) return;
   const QRect d = Normalized(dest.left, dest.top, dest.right, dest.bottom);
@@ -266,19 +373,33 @@ void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRe
     // Pixel for pixel: plain row copies of the visible part.
     Flush();
     const QRect visible = d.intersected(image_->rect());
-    if (visible.isEmpty()) return;
-    const int sx = visible.left() - d.left(), sy = visible.top() - d.top();
-    const size_t rowBytes = static_cast<size_t>(visible.width()) * 4;
-    for (int row = 0; row < visible.height(); ++row) {
-      const uchar* from = src.constScanLine(sy + row) + static_cast<qsizetype>(sx) * 4;
-      uchar* to = image_->scanLine(visible.top() + row) + static_cast<qsizetype>(visible.left()) * 4;
-      std::memmove(to, from, rowBytes);
+    const bool repeat = partialRestore_ && stable && copyBase_ && copyBase_->source == pixels &&
+                        copyBase_->sourceStamp == sourceStamp && copyBase_->sourceRect == sourceRect &&
+                        copyBase_->destRect == dest;
+    if (repeat) {
+      // Everything outside the tiles drawn on still holds the source's
+      // pixels: copying those tiles back is the same as a full copy.
+      sinceCopy_.ForEachRun([&](const QRect& run) {
+        const QRect part = run.intersected(visible);
+        if (part.isEmpty()) return;
+        CopyRows(*image_, src, d, part);
+        unshown_.MarkRect(part);
+      });
+    } else {
+      if (!visible.isEmpty()) CopyRows(*image_, src, d, visible);
+      unshown_.MarkRect(visible);
+      copyBase_.reset();
+      if (stable) copyBase_ = CopyBase{pixels, sourceStamp, sourceRect, dest};
     }
+    sinceCopy_.Clear();
+    EndWrite();
     return;
   }
   QPainter& p = Painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.drawImage(d, src);
+  Mark(d);
+  EndWrite();
 }
 
 }  // namespace glasslate

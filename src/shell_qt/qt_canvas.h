@@ -4,15 +4,25 @@
 // lower end instead) and not-XOR is exact; arcs and ellipses go through
 // QPainter with RasterOp_NotSourceXorDestination; glyphs are drawn
 // unantialiased so no grey halo remains on the see-through key.
+//
+// The canvas keeps track of where it has drawn. A pixel-for-pixel CopyRect
+// that repeats the last full copy, from the same source with its pixels
+// unchanged, copies back only the tiles drawn on since then: the live
+// preview restores the picture on every pointer move, and the result is the
+// same as a full copy at a fraction of the cost. The canvas also reports
+// what changed since the window last showed it, so only that is repainted.
 #pragma once
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "platform/canvas_base.h"
+#include "shell_qt/damage_tiles.h"
 
 namespace glasslate {
 
@@ -26,6 +36,10 @@ class PixelSource {
   // The pixels of `rect` (in the source's coordinates) as an RGB32 image
   // whose top-left is rect's top-left; may be a view of a larger image.
   virtual QImage PixelsOf(const TRect& rect) = 0;
+  // A value that changes whenever the pixels may have changed, unique to
+  // this source's present pixels; none when the source cannot tell (a live
+  // display), which makes every copy from it a full one.
+  virtual std::optional<uint64_t> ContentStamp() { return std::nullopt; }
 };
 
 class QtCanvas : public CanvasBase, public PixelSource {
@@ -51,13 +65,47 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
 
   QImage PixelsOf(const TRect& rect) override;
+  std::optional<uint64_t> ContentStamp() override;
+
+  // The part of the image changed since the last call (all of it after a
+  // new image or a full copy): what a window showing the image has to
+  // repaint.
+  QRegion TakeChangedRegion();
+  // Off: every CopyRect copies in full (for comparison in tests).
+  void SetPartialRestore(bool on) { partialRestore_ = on; }
 
  private:
+  // The last full pixel-for-pixel copy, which a repeat of the same call
+  // can redo by copying back only what was drawn on since.
+  struct CopyBase {
+    PixelSource* source;
+    uint64_t sourceStamp;
+    TRect sourceRect;
+    TRect destRect;
+  };
+
   QPainter& Painter();
   void ApplyPen(QPainter& p);
   QFont CurrentQFont();
+  // Every drawing operation calls BeginWrite first (it notices writes to
+  // the image made behind the canvas's back) and Mark for what it touched.
+  void BeginWrite();
+  void Mark(const QRect& rect);
+  void MarkPixel(int64_t x, int64_t y);
+  void MarkOutline(const QRectF& box);
+  void EndWrite();
+  void ForgetEverything();
+  bool CopyChangedTiles(const QImage& src, const QRect& dest);
 
   QImage* image_;
+  bool partialRestore_ = true;
+  std::optional<CopyBase> copyBase_;
+  DamageTiles sinceCopy_;  // drawn on since copyBase_ was made or redone
+  DamageTiles unshown_;    // changed since TakeChangedRegion
+  uint64_t stamp_ = 0;
+  // The image's cacheKey after the canvas's last write: any other write
+  // (QImage::fill, scanLine, a new image assigned) changes it.
+  qint64 knownKey_ = 0;
   std::unique_ptr<QPainter> painter_;
   TPoint position_;
   // The QFont for the font in use, rebuilt only when the font changes.

@@ -1,19 +1,60 @@
-// The stored settings: load on show, store of the factor, erase.
+// The stored settings: the load when the window is shown, the store of the
+// factor, the erase by "Clear", and the Japanese captions.
+#include <string>
+
 #include "app/form1.h"
 #include "platform/number_text.h"
+#include "platform/registry_ini_file.h"
 
 namespace glasslate {
 
+namespace {
+
+constexpr const char* kMakerKey = "Software\\Nimbo";
+constexpr const char* kProductName = "Glasslate";
+constexpr const char* kProductKey = "Software\\Nimbo\\Glasslate";
+constexpr const char* kSection = "setting";
+constexpr const char* kScaleName = "Scall";
+constexpr const char* kLocaleName = "locale";
+constexpr const char* kJapanese = "ja_JP";
+
+}  // namespace
+
 void TForm1::FormShow(TObject&) {
-  // The stored factor and caption language are not read yet.
+  Registry& registry = host_.UserRegistry();
+  {
+    TRegistryIniFile store(registry, kProductKey);
+    // A store that cannot be read at all (a settings file out of format) is
+    // reported once; the load then goes on and finds the defaults.
+    if (const std::string problem = registry.TakeNewProblem(); !problem.empty()) host_.ShowError(problem);
+    Scale = store.ReadFloat(kSection, kScaleName, Scale);
+    Locale = store.ReadString(kSection, kLocaleName, kJapanese);
+  }
+  // Edit1Exit runs if the text changes, and does nothing while Loading.
   Edit1.SetText(FloatToStr(Scale));
   Loading = false;
+  if (Locale == kJapanese) {
+    RadioButton1.SetCaption("さし");
+    RadioButton2.SetCaption("円");
+    RadioButton3.SetCaption("分度器");
+    // Half-width katakana me, shi, voiced mark, small ya, then a hyphen-minus.
+    RadioButton4.SetCaption("\uFF92\uFF7C\uFF9E\uFF6C-");
+    RadioButton5.SetCaption("弧");
+    Button1.SetCaption("終了");
+  }
 }
 
 void TForm1::StoreScale() {
-  // Not stored yet.
+  TRegistryIniFile store(host_.UserRegistry(), kProductKey);
+  store.WriteFloat(kSection, kScaleName, Scale);
 }
 
-void TForm1::Button2Click(TObject&) { host_.Close(); }
+void TForm1::Button2Click(TObject&) {
+  {
+    TRegistryIniFile store(host_.UserRegistry(), kMakerKey);
+    store.EraseSection(kProductName);
+  }
+  host_.Close();
+}
 
 }  // namespace glasslate

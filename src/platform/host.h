@@ -7,6 +7,7 @@
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
+#include "platform/registry.h"
 
 namespace glasslate {
 
@@ -82,6 +83,9 @@ class Host {
 
   // The application's standard error display: a message box with the text.
   virtual void ShowError(const std::string& message) = 0;
+
+  // The current user's registry hive, where the settings are stored.
+  virtual Registry& UserRegistry() = 0;
 };
 
 }  // namespace glasslate

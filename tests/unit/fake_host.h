@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/memory_registry.h"
 #include "platform/recording_canvas.h"
 
 namespace glasslate::testing {
@@ -64,6 +65,7 @@ class FakeHost : public Host {
     return bitmap;
   }
   void ShowError(const std::string& message) override { errors.push_back(message); }
+  Registry& UserRegistry() override { return *userRegistry; }
 
   int32_t ppi = 96;
   int32_t desktopWidth = 1920, desktopHeight = 1080;
@@ -79,6 +81,9 @@ class FakeHost : public Host {
   RecordingCanvas windowCanvas{96};
   RecordingCanvas paintBoxCanvas{96};
   std::vector<std::string> errors;
+  MemoryRegistry registry;
+  // A test may put a failing or file-backed hive in its place.
+  Registry* userRegistry = &registry;
 };
 
 }  // namespace glasslate::testing

@@ -1,0 +1,271 @@
+#ifndef _WIN32
+
+#include "platform/reg_file_registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "platform/reg_file_format.h"
+
+namespace glasslate {
+
+namespace {
+
+// Another copy holds the lock only while it rewrites a small file; one that
+// is stuck must not hang this one, which then goes on without the lock (the
+// rename still keeps the file whole).
+constexpr auto kLockPatience = std::chrono::seconds(2);
+constexpr auto kLockRetry = std::chrono::milliseconds(5);
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  // Closes now and tells whether the close succeeded (a delayed write error
+  // can show only here).
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string ParentFolder(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Like mkdir -p, new folders private to the user.
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// An exclusive lock on the folder holding the file, so that a load, change
+// and save of one copy does not interleave with another's.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_.Get() < 0) return;
+    const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(fd_.Get(), LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) return;
+      std::this_thread::sleep_for(kLockRetry);
+    }
+  }
+
+ private:
+  FileDescriptor fd_;  // closing it releases the lock
+};
+
+bool WritablePath(const std::string& keyPath) {
+  const auto names = SplitKeyPath(keyPath);
+  if (!names) return false;
+  for (const std::string& name : *names)
+    if (!WritableName(name)) return false;
+  return true;
+}
+
+std::string Unusable(const std::string& path, const std::string& what) {
+  return "Settings file " + path + ": " + what +
+         ".\nThe file is left as it is: Glasslate uses the default settings and stores nothing until the file is "
+         "corrected or removed.";
+}
+
+}  // namespace
+
+std::string DefaultRegistryFilePath() {
+  std::string config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+    config = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] == '\0') {
+      const passwd* user = ::getpwuid(::getuid());
+      home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || home[0] == '\0') return {};
+    config = std::string(home) + "/.config";
+  }
+  return config + "/Nimbo/Glasslate.reg";
+}
+
+RegFileRegistry::RegFileRegistry(std::string path) : path_(std::move(path)) {}
+
+std::optional<RegistryTree> RegFileRegistry::Load() {
+  problem_.clear();
+  if (path_.empty()) {
+    problem_ = "No settings file: neither XDG_CONFIG_HOME nor HOME names a folder.\nGlasslate uses the default "
+               "settings and stores nothing.";
+    return std::nullopt;
+  }
+  // Non-blocking, so that a pipe put in the file's place cannot hang the
+  // program; it is refused below as not a regular file.
+  FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT) return RegistryTree();
+    problem_ = Unusable(path_, std::string("cannot be read (") + std::strerror(errno) + ")");
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem_ = Unusable(path_, "is not a regular file");
+    return std::nullopt;
+  }
+  // Read one byte past the limit, which also catches a file that grows.
+  std::string bytes(kMaxRegFileSize + 1, '\0');
+  std::size_t size = 0;
+  while (size < bytes.size()) {
+    const ssize_t n = ::read(fd.Get(), bytes.data() + size, bytes.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem_ = Unusable(path_, std::string("cannot be read (") + std::strerror(errno) + ")");
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  if (size > kMaxRegFileSize) {
+    problem_ = Unusable(path_, "is larger than 1 MiB, far more than a settings file holds");
+    return std::nullopt;
+  }
+  bytes.resize(size);
+  RegFileParse parse = ParseRegFile(bytes);
+  if (!parse.Ok()) {
+    problem_ = Unusable(path_, "line " + std::to_string(parse.problemLine) + ": " + parse.problem);
+    return std::nullopt;
+  }
+  return std::move(parse.tree);
+}
+
+bool RegFileRegistry::Save(const RegistryTree& tree) {
+  // Write through a symbolic link (a managed configuration folder) rather
+  // than replace the link itself.
+  std::string target = path_;
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  const std::string folder = ParentFolder(target);
+  if (!MakeFolders(folder)) return false;
+
+  std::string temporary = folder + "/." + BaseName(target) + ".XXXXXX";
+  FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  const bool written = ::fchmod(fd.Get(), 0600) == 0 && WriteAll(fd.Get(), FormatRegFile(tree)) &&
+                       ::fsync(fd.Get()) == 0 && fd.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the file is whole either way.
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) ::fsync(dir.Get());
+  return true;
+}
+
+bool RegFileRegistry::Change(const std::function<std::optional<bool>(RegistryTree&)>& change) {
+  const std::string folder = ParentFolder(path_);
+  if (!path_.empty()) MakeFolders(folder);
+  FolderLock lock(folder);
+  std::optional<RegistryTree> tree = Load();
+  if (!tree) return false;
+  const std::optional<bool> changed = change(*tree);
+  if (!changed) return false;
+  return !*changed || Save(*tree);
+}
+
+bool RegFileRegistry::OpenKey(const std::string& keyPath, bool create) {
+  if (!create) {
+    const auto tree = Load();
+    return tree && tree->KeyExists(keyPath);
+  }
+  if (!WritablePath(keyPath)) return false;
+  return Change([&](RegistryTree& tree) -> std::optional<bool> {
+    bool created = false;
+    if (!tree.CreateKey(keyPath, &created)) return std::nullopt;
+    return created;
+  });
+}
+
+std::optional<RegValue> RegFileRegistry::ReadValue(const std::string& keyPath, const std::string& name) {
+  const auto tree = Load();
+  if (!tree) return std::nullopt;
+  const RegValue* value = tree->FindValue(keyPath, name);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+bool RegFileRegistry::WriteValue(const std::string& keyPath, const std::string& name, const RegValue& value) {
+  if (!WritableName(name)) return false;
+  return Change([&](RegistryTree& tree) -> std::optional<bool> {
+    const RegValue* old = tree.FindValue(keyPath, name);
+    if (old && *old == value) return false;
+    if (!tree.SetValue(keyPath, name, value)) return std::nullopt;
+    return true;
+  });
+}
+
+bool RegFileRegistry::DeleteKeyTree(const std::string& keyPath) {
+  return Change([&](RegistryTree& tree) -> std::optional<bool> {
+    if (!tree.DeleteKey(keyPath)) return std::nullopt;
+    return true;
+  });
+}
+
+std::string RegFileRegistry::TakeNewProblem() {
+  if (problem_.empty()) {
+    reportedProblem_.clear();
+    return {};
+  }
+  if (problem_ == reportedProblem_) return {};
+  reportedProblem_ = problem_;
+  return problem_;
+}
+
+}  // namespace glasslate
+
+#endif

@@ -1,0 +1,54 @@
+// The entry point: the application, the one window, the message loop.
+#include "shell_win32/win32.h"
+
+#include "app/entry.h"
+#include "app/layout.h"
+#include "platform/number_text.h"
+#include "shell_win32/main_window.h"
+#include "shell_win32/wide_text.h"
+
+namespace {
+
+// The decimal separator of the user's regional settings, as at start.
+char UserDecimalSeparator() {
+  wchar_t buffer[8] = {};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) == 2 && buffer[0] > 0 &&
+      buffer[0] < 128)
+    return static_cast<char>(buffer[0]);
+  return '.';
+}
+
+// The screen's vertical logical resolution, read once.
+int32_t ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return ppi > 0 ? ppi : 96;
+}
+
+void ShowException(const std::string& message) {
+  const std::wstring text = glasslate::Utf8ToWide(message);
+  const std::wstring caption = glasslate::Utf8ToWide(glasslate::kWindowLayout.caption);
+  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // One drawing pixel is one screen pixel: no scaling behind our back.
+  SetProcessDPIAware();
+  glasslate::SetDecimalSeparator(UserDecimalSeparator());
+  const int32_t pixelsPerInch = ScreenPixelsPerInch();
+  return glasslate::GuardedEntry(
+      [&] {
+        glasslate::MainWindow window(pixelsPerInch);
+        window.ShowFirstTime();
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+          if (window.PreTranslate(msg)) continue;
+          TranslateMessage(&msg);
+          DispatchMessageW(&msg);
+        }
+      },
+      ShowException);
+}

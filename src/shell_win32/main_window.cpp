@@ -1,0 +1,359 @@
+#include "shell_win32/main_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "app/layout.h"
+#include "app/run_handler.h"
+#include "platform/pixel.h"
+#include "shell_win32/gdi_bitmap.h"
+#include "shell_win32/wide_text.h"
+
+namespace glasslate {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"GlasslateWindow";
+
+DWORD StyleFor(TBorderStyle style) {
+  return (style == TBorderStyle::bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
+}
+
+void RegisterWindowClass(WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), kWindowClass, &wc)) return;
+  wc.style = CS_DBLCLKS;  // the drawing area tells a double click's second press apart
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&wc)) throw Exception("The window class could not be registered.");
+}
+
+TShiftState KeyboardShift() {
+  TShiftState s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+  return s;
+}
+
+constexpr COLORREF kKeyColor = RGB(RedOf(clSilver), GreenOf(clSilver), BlueOf(clSilver));
+
+}  // namespace
+
+MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), canvas_(pixelsPerInch, nullptr) {
+  RegisterWindowClass(&MainWindow::WindowProc);
+  font_ = MakeFont(WindowLogFont(), Smoothing::System);
+  backDc_ = CreateCompatibleDC(nullptr);
+  if (!backDc_) throw Exception("The drawing surface could not be created.");
+  canvas_.SetDc(backDc_);
+
+  // The layout gives the client area; the frame goes around it.
+  const DWORD style = StyleFor(borderStyle_);
+  const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST;
+  RECT outer{0, 0, kWindowLayout.clientWidth, kWindowLayout.clientHeight};
+  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  const std::wstring caption = Utf8ToWide(kWindowLayout.caption);
+  hwnd_ = CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, kWindowLayout.left, kWindowLayout.top,
+                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), this);
+  if (!hwnd_) throw Exception("The window could not be created.");
+  SetLayeredWindowAttributes(hwnd_, kKeyColor, 255, LWA_COLORKEY);
+
+  form_ = std::make_unique<TForm1>(*this);
+  controls_ = std::make_unique<NativeControls>(
+      hwnd_, font_, [this](const std::function<void()>& call) { Dispatch(call); },
+      [this](TObject& sender, WPARAM key) { SendKeyDown(sender, key); });
+  controls_->Build(*form_);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  ClientResized(client.right, client.bottom);
+}
+
+MainWindow::~MainWindow() {
+  if (hwnd_ && !destroyed_) DestroyWindow(hwnd_);
+  controls_.reset();
+  form_.reset();
+  canvas_.SetDc(nullptr);
+  if (backDc_ && backOriginal_) SelectObject(backDc_, backOriginal_);
+  if (backBitmap_) DeleteObject(backBitmap_);
+  if (backDc_) DeleteDC(backDc_);
+  if (font_) DeleteObject(font_);
+}
+
+void MainWindow::ShowFirstTime() {
+  Dispatch([&] { form_->FormShow(*form_); });
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+  // The first control in the tab order takes the focus, as a form's does.
+  controls_->FocusNext(nullptr, false);
+}
+
+bool MainWindow::PreTranslate(const MSG& msg) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && (msg.hwnd == hwnd_ || controls_->Owns(msg.hwnd))) {
+    controls_->FocusNext(msg.hwnd, GetKeyState(VK_SHIFT) < 0);
+    return true;
+  }
+  return false;
+}
+
+void MainWindow::Dispatch(const std::function<void()>& call) {
+  try {
+    RunHandler(*this, call);
+  } catch (...) {
+    // Nothing may unwind through the system's window procedures.
+    ShowError("");
+  }
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || !self->form_ || !self->controls_) {
+    if (msg == WM_ERASEBKGND) return 1;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  return self->Handle(msg, wp, lp);
+}
+
+LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      inPaint_ = true;
+      Dispatch([&] { form_->FormPaint(*form_); });
+      inPaint_ = false;
+      Present(dc);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;  // the paint covers the whole client area
+    case WM_SIZE:
+      if (wp != SIZE_MINIMIZED) ClientResized(LOWORD(lp), HIWORD(lp));
+      return 0;
+    case WM_KEYDOWN: SendKeyDown(*form_, wp); return 0;
+    case WM_MOUSEWHEEL: {
+      const int delta = GET_WHEEL_DELTA_WPARAM(wp);
+      Dispatch([&] { form_->MouseWheel(delta); });
+      return 0;
+    }
+    case WM_LBUTTONDOWN: MouseDown(TMouseButton::mbLeft, lp, false); return 0;
+    case WM_LBUTTONDBLCLK: MouseDown(TMouseButton::mbLeft, lp, true); return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: MouseDown(TMouseButton::mbRight, lp, msg == WM_RBUTTONDBLCLK); return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: MouseDown(TMouseButton::mbMiddle, lp, msg == WM_MBUTTONDBLCLK); return 0;
+    case WM_LBUTTONUP: MouseUp(TMouseButton::mbLeft, lp); return 0;
+    case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, lp); return 0;
+    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, lp); return 0;
+    case WM_MOUSEMOVE: {
+      const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+      const TShiftState shift = KeyboardShift();
+      Dispatch([&] { form_->PaintBox1.MouseMove(shift, x, y); });
+      return 0;
+    }
+    case WM_COMMAND:
+      if (lp != 0 && controls_->Command(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
+      break;
+    case WM_GETMINMAXINFO:
+      if (borderStyle_ == TBorderStyle::bsNone) {
+        // Maximised without a frame, the window covers the whole desktop
+        // from its top-left, so each pixel of the picture lies where it was
+        // copied from.
+        auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+        info->ptMaxPosition = {0, 0};
+        info->ptMaxSize = {DesktopWidth(), DesktopHeight()};
+        info->ptMaxTrackSize = {std::max<LONG>(info->ptMaxTrackSize.x, DesktopWidth()),
+                                std::max<LONG>(info->ptMaxTrackSize.y, DesktopHeight())};
+        return 0;
+      }
+      break;
+    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
+    case WM_DESTROY:
+      destroyed_ = true;
+      Dispatch([&] { form_->FormDestroy(*form_); });
+      PostQuitMessage(0);
+      return 0;
+    default: break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void MainWindow::SendKeyDown(TObject& sender, WPARAM key) {
+  uint16_t code = static_cast<uint16_t>(key);
+  const TShiftState shift = KeyboardShift();
+  Dispatch([&] { form_->FormKeyDown(sender, code, shift); });
+}
+
+void MainWindow::MouseDown(TMouseButton button, LPARAM lp, bool doubleClick) {
+  // The drawing area keeps the mouse until the button is let go, so a
+  // release outside it still arrives (and is then no click).
+  SetCapture(hwnd_);
+  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  const TShiftState shift = KeyboardShift();
+  Dispatch([&] { form_->PaintBox1.MouseDown(button, shift, x, y, doubleClick); });
+}
+
+void MainWindow::MouseUp(TMouseButton button, LPARAM lp) {
+  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  const TShiftState shift = KeyboardShift();
+  Dispatch([&] { form_->PaintBox1.MouseUp(button, shift, x, y); });
+  const bool anyHeld = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0;
+  if (!anyHeld && GetCapture() == hwnd_) ReleaseCapture();
+}
+
+void MainWindow::ClientResized(int width, int height) {
+  if (width != backWidth_ || height != backHeight_ || !backBitmap_) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = std::max(1, width);
+    info.bmiHeader.biHeight = -std::max(1, height);  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP fresh = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // Without memory for the new size the old surface stays, clipped.
+    if (fresh) {
+      HGDIOBJ previous = SelectObject(backDc_, fresh);
+      if (!backOriginal_) backOriginal_ = previous;
+      if (backBitmap_) DeleteObject(backBitmap_);
+      backBitmap_ = fresh;
+      backWidth_ = width;
+      backHeight_ = height;
+      const RECT all{0, 0, std::max(1, width), std::max(1, height)};
+      HBRUSH key = CreateSolidBrush(kKeyColor);
+      FillRect(backDc_, &all, key);
+      DeleteObject(key);
+    }
+  }
+  if (form_) form_->PaintBox1.SetBounds(0, 0, width, height);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void MainWindow::Present(HDC target) {
+  BitBlt(target, 0, 0, backWidth_, backHeight_, backDc_, 0, 0, SRCCOPY);
+  GdiFlush();
+}
+
+void MainWindow::OverlayDrawn() {
+  // Inside a paint the paint presents the frame itself.
+  if (inPaint_ || !hwnd_) return;
+  HDC dc = GetDC(hwnd_);
+  Present(dc);
+  ReleaseDC(hwnd_, dc);
+}
+
+int32_t MainWindow::DesktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
+int32_t MainWindow::DesktopHeight() const { return GetSystemMetrics(SM_CYVIRTUALSCREEN); }
+
+RECT MainWindow::Bounds() const {
+  RECT r{0, 0, 0, 0};
+  GetWindowRect(hwnd_, &r);
+  return r;
+}
+
+void MainWindow::MoveTo(const RECT& outer) {
+  SetWindowPos(hwnd_, nullptr, outer.left, outer.top, std::max<LONG>(0, outer.right - outer.left),
+               std::max<LONG>(0, outer.bottom - outer.top), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::SetLeft(int32_t left) {
+  RECT r = Bounds();
+  const LONG width = r.right - r.left;
+  r.left = left;
+  r.right = PixelAdd(left, width);
+  MoveTo(r);
+}
+
+void MainWindow::SetTop(int32_t top) {
+  RECT r = Bounds();
+  const LONG height = r.bottom - r.top;
+  r.top = top;
+  r.bottom = PixelAdd(top, height);
+  MoveTo(r);
+}
+
+void MainWindow::SetWidth(int32_t width) {
+  RECT r = Bounds();
+  r.right = PixelAdd(r.left, std::max(0, width));
+  MoveTo(r);
+}
+
+void MainWindow::SetHeight(int32_t height) {
+  RECT r = Bounds();
+  r.bottom = PixelAdd(r.top, std::max(0, height));
+  MoveTo(r);
+}
+
+void MainWindow::SetBorderStyle(TBorderStyle style) {
+  if (style == borderStyle_) return;
+  // The window keeps its outer bounds, controls and texts; only the frame
+  // changes. The core runs the show handler afterwards.
+  const RECT outer = Bounds();
+  borderStyle_ = style;
+  const LONG_PTR kept = GetWindowLongPtrW(hwnd_, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, kept | static_cast<LONG_PTR>(StyleFor(style)));
+  SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  ShowWindow(hwnd_, SW_SHOW);
+}
+
+TWindowState MainWindow::WindowState() const {
+  return IsZoomed(hwnd_) ? TWindowState::wsMaximized : TWindowState::wsNormal;
+}
+
+void MainWindow::SetWindowState(TWindowState state) {
+  if (state == TWindowState::wsMaximized) {
+    ShowWindow(hwnd_, SW_MAXIMIZE);
+  } else if (IsZoomed(hwnd_) || IsIconic(hwnd_)) {
+    ShowWindow(hwnd_, SW_RESTORE);
+  }
+}
+
+void MainWindow::SetTransparentColor(bool on) {
+  const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  if (on) {
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(hwnd_, kKeyColor, 255, LWA_COLORKEY);
+  } else {
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+  }
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void MainWindow::SetActiveControl(TControl& control) {
+  if (HWND hwnd = controls_->HandleOf(control)) SetFocus(hwnd);
+}
+
+void MainWindow::Close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
+void MainWindow::ReleaseMouseCapture() {
+  if (GetCapture() == hwnd_) ReleaseCapture();
+}
+
+std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return GdiDisplayDevice::Open(); }
+
+std::unique_ptr<Canvas> MainWindow::CreateDisplayCanvas(DisplayDevice& device) {
+  auto* display = dynamic_cast<GdiDisplayDevice*>(&device);
+  if (!display) return nullptr;
+  return std::make_unique<GdiCanvas>(pixelsPerInch_, display->Dc());
+}
+
+std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<GdiBitmap>(pixelsPerInch_); }
+
+void MainWindow::ShowError(const std::string& message) {
+  const std::wstring text = Utf8ToWide(message);
+  const std::wstring caption = Utf8ToWide(kWindowLayout.caption);
+  MessageBoxW(hwnd_ && IsWindow(hwnd_) ? hwnd_ : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace glasslate

@@ -1,0 +1,91 @@
+// The Win32 window: hosts TForm1, draws it through a GdiCanvas back buffer
+// the size of the client area (the drawing area fills it), and is a
+// colour-keyed layered window, so clSilver pixels are see-through and let
+// the mouse through.
+#pragma once
+
+#include "shell_win32/win32.h"
+
+#include <functional>
+#include <memory>
+
+#include "app/form1.h"
+#include "platform/host.h"
+#include "shell_win32/gdi_canvas.h"
+#include "shell_win32/native_controls.h"
+#include "shell_win32/real_registry.h"
+
+namespace glasslate {
+
+class MainWindow : public Host {
+ public:
+  explicit MainWindow(int32_t pixelsPerInch);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Runs the show handler, then shows the window at its laid-out place.
+  void ShowFirstTime();
+  // Keyboard work the message loop does before dispatching (Tab).
+  bool PreTranslate(const MSG& msg);
+
+  // Host
+  int32_t PixelsPerInch() const override { return pixelsPerInch_; }
+  int32_t DesktopWidth() const override;
+  int32_t DesktopHeight() const override;
+  int32_t Left() const override { return Bounds().left; }
+  int32_t Top() const override { return Bounds().top; }
+  int32_t Width() const override { return Bounds().right - Bounds().left; }
+  int32_t Height() const override { return Bounds().bottom - Bounds().top; }
+  void SetLeft(int32_t left) override;
+  void SetTop(int32_t top) override;
+  void SetWidth(int32_t width) override;
+  void SetHeight(int32_t height) override;
+  TBorderStyle BorderStyle() const override { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style) override;
+  TWindowState WindowState() const override;
+  void SetWindowState(TWindowState state) override;
+  void SetTransparentColor(bool on) override;
+  void SetActiveControl(TControl& control) override;
+  void Close() override;
+  void ReleaseMouseCapture() override;
+  Canvas& WindowCanvas() override { return canvas_; }
+  Canvas& PaintBoxCanvas() override { return canvas_; }
+  void OverlayDrawn() override;
+  std::unique_ptr<DisplayDevice> CreateDisplayDC() override;
+  std::unique_ptr<Canvas> CreateDisplayCanvas(DisplayDevice& device) override;
+  std::unique_ptr<TBitmap> CreateBitmap() override;
+  void ShowError(const std::string& message) override;
+  Registry& UserRegistry() override { return registry_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  // Runs a call into the core the way the message loop does: an error is
+  // shown and the loop goes on.
+  void Dispatch(const std::function<void()>& call);
+  void SendKeyDown(TObject& sender, WPARAM key);
+  void MouseDown(TMouseButton button, LPARAM lp, bool doubleClick);
+  void MouseUp(TMouseButton button, LPARAM lp);
+  void ClientResized(int width, int height);
+  void Present(HDC target);
+  RECT Bounds() const;
+  void MoveTo(const RECT& outer);
+
+  int32_t pixelsPerInch_;
+  HWND hwnd_ = nullptr;
+  HFONT font_ = nullptr;
+  HDC backDc_ = nullptr;
+  HBITMAP backBitmap_ = nullptr;
+  HGDIOBJ backOriginal_ = nullptr;
+  int backWidth_ = 0, backHeight_ = 0;
+  GdiCanvas canvas_;
+  RealRegistry registry_;
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<NativeControls> controls_;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  bool inPaint_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace glasslate

@@ -1,5 +1,7 @@
 #include "app_fixture.h"
 
+#include <X11/keysym.h>
+
 #include <filesystem>
 
 #include "wait.h"
@@ -32,6 +34,7 @@ void AppFixture::SetUp() {
   session_ = std::make_unique<XSession>(options);  // throws, and so fails, when Xvfb or openbox is missing
   input_ = std::make_unique<XInput>(Dpy());
   backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop);
+  selection_ = std::make_unique<SelectionReader>(Dpy());
   // The pointer starts away from where the program's window opens.
   input_->MoveTo(5, 1000);
 }
@@ -43,20 +46,31 @@ void AppFixture::TearDown() {
       std::cerr << "screenshot: " << path << "\nlogs: " << ArtifactDir() << "\n";
   }
   app_.reset();
+  selection_.reset();
   backdrop_.reset();
   input_.reset();
   session_.reset();
 }
 
 void AppFixture::StartApp(std::optional<std::string> settingsFile) {
+  LaunchApp(std::move(settingsFile));
+  WaitUntilDrawn();
+}
+
+void AppFixture::LaunchApp(std::optional<std::string> settingsFile) {
   AppOptions options;
   options.program = GLASSLATE_APP;
   options.displayName = session_->DisplayName();
   options.logPath = ArtifactDir() + "/app.log";
   options.settingsFile = std::move(settingsFile);
+  app_.reset();  // an earlier start of the same test
   app_ = std::make_unique<AppUnderTest>(options);
+}
+
+void AppFixture::WaitUntilDrawn() {
+  const std::string logPath = ArtifactDir() + "/app.log";
   const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), kStartTimeout);
-  ASSERT_TRUE(window) << "no window titled \"" << app_->Title() << "\" appeared (log: " << options.logPath << ")";
+  ASSERT_TRUE(window) << "no window titled \"" << app_->Title() << "\" appeared (log: " << logPath << ")";
   // Ready once the window manager has framed it and the ruler's upright arm
   // (column 0, whatever the factor) is on the screen.
   ASSERT_TRUE(Eventually("the window is framed and drawn", [&] {
@@ -83,6 +97,52 @@ void AppFixture::ClickClient(int clientX, int clientY, unsigned button) {
   input_->Click(c.x + clientX, c.y + clientY, button);
 }
 
+std::string AppFixture::EditText(Spot edit) {
+  Click(edit);
+  input_->Key(XK_a, {XK_Control_L});
+  selection_->Claim("CLIPBOARD");
+  input_->Key(XK_c, {XK_Control_L});
+  const std::optional<std::string> text = selection_->WaitForNewText("CLIPBOARD", kScreenTimeout);
+  if (!text) throw std::runtime_error("the entry field's text could not be copied");
+  return *text;
+}
+
+void AppFixture::TypeInto(Spot edit, const std::string& text) {
+  Click(edit);
+  input_->Key(XK_a, {XK_Control_L});
+  input_->Type(text);
+}
+
+std::string AppFixture::MessageBoxText() {
+  const std::optional<Window> box = WaitForWindow(Dpy(), app_->Title(), kScreenTimeout, WindowKind::Dialog);
+  if (!box) throw std::runtime_error("no message box appeared");
+  RequestActivate(Dpy(), *box);
+  std::optional<std::string> text;
+  // The box may take the keyboard focus a moment after it is mapped.
+  WaitUntil(kScreenTimeout, [&] {
+    selection_->Claim("CLIPBOARD");
+    input_->Key(XK_c, {XK_Control_L});
+    text = selection_->WaitForNewText("CLIPBOARD", std::chrono::milliseconds(500));
+    return text.has_value();
+  });
+  if (!text) throw std::runtime_error("the message box's text could not be copied");
+  return *text;
+}
+
+void AppFixture::DismissMessageBox() {
+  const std::optional<Window> box = WaitForWindow(Dpy(), app_->Title(), kScreenTimeout, WindowKind::Dialog);
+  if (!box) throw std::runtime_error("no message box to dismiss");
+  RequestActivate(Dpy(), *box);
+  input_->Key(XK_Return);
+  if (!WaitUntil(kScreenTimeout, [&] { return FindViewableWindowsByTitle(Dpy(), app_->Title(), WindowKind::Dialog).empty(); }))
+    throw std::runtime_error("the message box did not close");
+}
+
+std::optional<ExitStatus> AppFixture::CloseApp() {
+  RequestClose(Dpy(), AppWindow());
+  return WaitForExit();
+}
+
 ::testing::AssertionResult AppFixture::ScreenShows(const Rect& area, const ScreenCheck& check,
                                                    std::chrono::milliseconds timeout) {
   std::string problem;
@@ -92,6 +152,17 @@ void AppFixture::ClickClient(int clientX, int clientY, unsigned button) {
   }, std::chrono::milliseconds(30));
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << problem;
+}
+
+ScreenImage AppFixture::SettledImage(const Rect& area) {
+  ScreenImage last = GrabScreen(Dpy(), area);
+  WaitUntil(kScreenTimeout, [&] {
+    ScreenImage next = GrabScreen(Dpy(), area);
+    const bool same = next.Pixels() == last.Pixels();
+    last = std::move(next);
+    return same;
+  }, std::chrono::milliseconds(100));
+  return last;
 }
 
 ::testing::AssertionResult AppFixture::Eventually(const std::string& what, const std::function<bool()>& condition,

@@ -14,7 +14,9 @@
 #include "glasslate_app.h"
 #include "screen_image.h"
 #include "test_windows.h"
+#include "toolbar.h"
 #include "x_input.h"
+#include "x_selection.h"
 #include "x_session.h"
 #include "x_windows.h"
 
@@ -39,6 +41,9 @@ class AppFixture : public ::testing::Test {
   // Starts the program (with a prepared settings file, when given) and waits
   // until its window is on the screen and the ruler is drawn.
   void StartApp(std::optional<std::string> settingsFile = std::nullopt);
+  // The two halves of StartApp, for a start that shows a message first.
+  void LaunchApp(std::optional<std::string> settingsFile = std::nullopt);
+  void WaitUntilDrawn();
 
   Display* Dpy() const { return session_->Dpy(); }
   XSession& Session() { return *session_; }
@@ -62,9 +67,27 @@ class AppFixture : public ::testing::Test {
   // Clicks at a point of the client area.
   void ClickClient(int clientX, int clientY, unsigned button = 1);
 
+  void Click(Spot spot, unsigned button = 1) { ClickClient(spot.x, spot.y, button); }
+  // The text an entry field holds, read as a user would copy it: click in
+  // it, select all and copy.
+  std::string EditText(Spot edit);
+  // Replaces an entry field's text by typing (select all, then the keys).
+  void TypeInto(Spot edit, const std::string& text);
+
+  // The text of the message box the program shows (copied from it as a
+  // user can, with Ctrl+C); the box stays open.
+  std::string MessageBoxText();
+  // Closes the message box with Return and waits until it is gone.
+  void DismissMessageBox();
+  // Closes the window as its close box does and waits for the program's end.
+  std::optional<ExitStatus> CloseApp();
+  std::optional<ExitStatus> WaitForExit() { return app_->Proc().WaitFor(kStartTimeout); }
+
   // Polls the screen area until `check` finds nothing wrong.
   ::testing::AssertionResult ScreenShows(const Rect& area, const ScreenCheck& check,
                                          std::chrono::milliseconds timeout = kScreenTimeout);
+  // Polls until two reads of the area in a row agree, and returns the last.
+  ScreenImage SettledImage(const Rect& area);
   // Polls until `condition` holds; `what` names it in the failure.
   ::testing::AssertionResult Eventually(const std::string& what, const std::function<bool()>& condition,
                                         std::chrono::milliseconds timeout = kScreenTimeout);
@@ -77,6 +100,7 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<XInput> input_;
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<AppUnderTest> app_;
+  std::unique_ptr<SelectionReader> selection_;
 };
 
 }  // namespace e2e

@@ -31,6 +31,8 @@ AppUnderTest::AppUnderTest(const AppOptions& options) : options_(options) {
             {"XDG_CONFIG_HOME", config.string()},
             {"XDG_RUNTIME_DIR", runtime.string()},
             {"QT_QPA_PLATFORM", "xcb"},
+            // A known decimal point for the entry fields.
+            {"LC_ALL", "C.UTF-8"},
             // Openbox needs no accessibility bus; keeps the log free of noise.
             {"NO_AT_BRIDGE", "1"}};
   po.logPath = options_.logPath;

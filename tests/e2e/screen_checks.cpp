@@ -55,3 +55,20 @@ int CountColour(const ScreenImage& image, const Rect& area, uint32_t rgb) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+std::vector<int> ColumnsOf(const ScreenImage& image, const Rect& area, uint32_t rgb) {
+  std::vector<int> columns;
+  for (int x = area.x; x < area.x + area.width; ++x)
+    if (image.At(x, area.y) == rgb) columns.push_back(x - area.x);
+  return columns;
+}
+
+std::string ListText(const std::vector<int>& values) {
+  std::string text = "[";
+  for (size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + std::to_string(values[i]);
+  return text + "]";
+}
+
+}  // namespace e2e

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "screen_image.h"
 
@@ -22,6 +23,11 @@ std::string PixelMap(const ScreenImage& image, const Rect& area, uint32_t ink, u
                      const std::function<bool(int, int)>& isInk, const std::string& what);
 // How many pixels of `area` have colour `rgb`.
 int CountColour(const ScreenImage& image, const Rect& area, uint32_t rgb);
+
+// The columns (relative to area.x) of row area.y that have colour `rgb`.
+std::vector<int> ColumnsOf(const ScreenImage& image, const Rect& area, uint32_t rgb);
+// "[a, b, c]", for messages.
+std::string ListText(const std::vector<int>& values);
 
 // Joins the answers of several checks: the first difference wins.
 inline std::string FirstProblem(std::initializer_list<std::string> problems) {

@@ -21,6 +21,7 @@ class ScreenImage {
   int Y() const { return y_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  const std::vector<uint32_t>& Pixels() const { return pixels_; }
   bool Contains(int rootX, int rootY) const;
   // Pixel at root coordinates; 0xFF000000 (no colour) outside the image.
   uint32_t At(int rootX, int rootY) const;

@@ -23,13 +23,27 @@ std::optional<std::string> TextProperty(Display* display, Window window, Atom pr
   return text;
 }
 
-void Collect(Display* display, Window window, const std::string& title, std::vector<Window>& found) {
-  if (WindowTitle(display, window) == title && WindowIsViewable(display, window)) found.push_back(window);
+// Message boxes are typed as dialogs; one shown before its parent window
+// exists may lack WM_TRANSIENT_FOR.
+bool IsDialog(Display* display, Window window) {
+  Window owner = 0;
+  if (XGetTransientForHint(display, window, &owner) != 0) return true;
+  const long dialog = static_cast<long>(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+  for (long type : LongProperty(display, window, "_NET_WM_WINDOW_TYPE"))
+    if (type == dialog) return true;
+  return false;
+}
+
+void Collect(Display* display, Window window, const std::string& title, WindowKind kind,
+             std::vector<Window>& found) {
+  if (WindowTitle(display, window) == title && WindowIsViewable(display, window) &&
+      IsDialog(display, window) == (kind == WindowKind::Dialog))
+    found.push_back(window);
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
-  for (unsigned int i = 0; i < count; ++i) Collect(display, children[i], title, found);
+  for (unsigned int i = 0; i < count; ++i) Collect(display, children[i], title, kind, found);
   if (children) XFree(children);
 }
 
@@ -49,19 +63,20 @@ bool WindowIsViewable(Display* display, Window window) {
   return a.map_state == IsViewable;
 }
 
-std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title) {
+std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title, WindowKind kind) {
   std::vector<Window> found;
   XGrabServer(display);  // a stable tree while it is walked
-  Collect(display, DefaultRootWindow(display), title, found);
+  Collect(display, DefaultRootWindow(display), title, kind, found);
   XUngrabServer(display);
   XSync(display, False);
   return found;
 }
 
-std::optional<Window> WaitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout) {
+std::optional<Window> WaitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout,
+                                    WindowKind kind) {
   std::optional<Window> window;
   WaitUntil(timeout, [&] {
-    const std::vector<Window> found = FindViewableWindowsByTitle(display, title);
+    const std::vector<Window> found = FindViewableWindowsByTitle(display, title, kind);
     if (found.size() == 1) window = found.front();
     return window.has_value();
   });
@@ -97,6 +112,18 @@ std::optional<std::vector<long>> FrameExtents(Display* display, Window window) {
   std::vector<long> extents = LongProperty(display, window, "_NET_FRAME_EXTENTS");
   if (extents.size() != 4) return std::nullopt;
   return extents;
+}
+
+void RequestClose(Display* display, Window window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &e);
+  XFlush(display);
 }
 
 void RequestActivate(Display* display, Window window) {

@@ -14,11 +14,16 @@ namespace e2e {
 
 // _NET_WM_NAME (UTF-8) or else WM_NAME; empty when the window has neither.
 std::string WindowTitle(Display* display, Window window);
-// Every viewable window in the tree whose title is `title` (client windows
-// under openbox's frames included).
-std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title);
-// Polls until exactly one viewable window has the title.
-std::optional<Window> WaitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout);
+// Which windows a search takes: main windows, or dialogs (those with
+// WM_TRANSIENT_FOR, such as message boxes).
+enum class WindowKind { Main, Dialog };
+// Every viewable window of that kind in the tree whose title is `title`
+// (client windows under openbox's frames included).
+std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title,
+                                               WindowKind kind = WindowKind::Main);
+// Polls until exactly one viewable window of that kind has the title.
+std::optional<Window> WaitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout,
+                                    WindowKind kind = WindowKind::Main);
 // The window's inside (client area) in root coordinates.
 std::optional<Rect> ClientRect(Display* display, Window window);
 // _NET_FRAME_EXTENTS (left, right, top, bottom) set by the window manager.
@@ -27,6 +32,8 @@ std::optional<std::vector<long>> FrameExtents(Display* display, Window window);
 bool WindowIsViewable(Display* display, Window window);
 // A window property of 32-bit items (CARDINAL, ATOM, WINDOW).
 std::vector<long> LongProperty(Display* display, Window window, const char* name);
+// Asks a client window to close, as its close box does (WM_DELETE_WINDOW).
+void RequestClose(Display* display, Window window);
 // Asks the window manager to activate (focus and raise) a client window.
 void RequestActivate(Display* display, Window window);
 

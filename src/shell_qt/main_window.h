@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "platform/host.h"
+#include "platform/reg_file_registry.h"
 #include "shell_qt/qt_canvas.h"
 
 namespace glasslate {
@@ -54,6 +55,7 @@ class MainWindow : public QWidget, public Host {
   std::unique_ptr<Canvas> CreateDisplayCanvas(DisplayDevice& device) override;
   std::unique_ptr<TBitmap> CreateBitmap() override;
   void ShowError(const std::string& message) override;
+  Registry& UserRegistry() override { return registry_; }
 
   // Runs a handler of the form the way the message loop does.
   template <typename F>
@@ -78,6 +80,8 @@ class MainWindow : public QWidget, public Host {
   void SendKeyDown(TObject& sender, QKeyEvent* event);
 
   int32_t pixelsPerInch_;
+  // The per-user settings file.
+  RegFileRegistry registry_{DefaultRegistryFilePath()};
   QImage frame_;
   QtCanvas canvas_;
   std::unique_ptr<TForm1> form_;

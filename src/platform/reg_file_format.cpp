@@ -58,7 +58,8 @@ struct Problem {
 class Parser {
  public:
   explicit Parser(std::string_view text) {
-    for (std::size_t start = 0; start <= text.size();) {
+    // A last line end closes the last line; it does not start another.
+    for (std::size_t start = 0; start < text.size() || lines_.empty();) {
       std::size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
       std::string_view line = text.substr(start, end - start);
@@ -160,7 +161,8 @@ class Parser {
     s = Trim(s);
     while (!s.empty() && s.back() == '\\') {
       joined += s.substr(0, s.size() - 1);
-      if (++current_ == lines_.size()) return Problem{"the file ends inside a continued hex list"};
+      if (current_ + 1 == lines_.size()) return Problem{"the file ends inside a continued hex list"};
+      ++current_;
       if (auto p = CheckLine(lines_[current_])) return p;
       s = Trim(lines_[current_]);
     }

@@ -123,14 +123,25 @@ void QtCanvas::MarkPixel(int64_t x, int64_t y) {
   unshown_.MarkPixel(x, y);
 }
 
-void QtCanvas::MarkOutline(const QRectF& box) {
+void QtCanvas::MarkOutline(const QRectF& box, double startDegrees, double spanDegrees) {
   // A 1-pixel pen lands within about a pixel of the true outline; points two
   // pixels apart, each with a margin of four, cover all it draws.
   constexpr double kStep = 2;
   constexpr int kMargin = 4;
   constexpr long kMaxPoints = 200000;
+  constexpr double kFullTurn = 6.283185307179586;
   const QRectF area = QRectF(image_->rect()).adjusted(-2, -2, 2, 2);
-  const bool done = ForEachOutlinePoint(box, area, kStep, kMaxPoints, [&](double x, double y) {
+  // QPainter's angles turn counterclockwise on screen, the walk's clockwise.
+  // The arc's ends get a margin; for a box far from square, where the
+  // painter's angles need not match the walk's, the whole outline is taken.
+  double from = 0, to = kFullTurn;
+  const double reach = std::max(box.width(), box.height()) / 2;
+  if (spanDegrees < 360 && std::fabs(box.width() - box.height()) <= 2 && reach > kStep) {
+    const double margin = 2 * kStep / reach + 0.02;
+    from = -(startDegrees + spanDegrees) * kFullTurn / 360 - margin;
+    to = -startDegrees * kFullTurn / 360 + margin;
+  }
+  const bool done = ForEachOutlinePoint(box, from, to, area, kStep, kMaxPoints, [&](double x, double y) {
     Mark(QRect(TruncToPixel(std::floor(x)) - kMargin, TruncToPixel(std::floor(y)) - kMargin, 2 * kMargin + 1,
                2 * kMargin + 1));
   });
@@ -201,9 +212,11 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
   const QRgb pen = ToQColor(PenColor()).rgb() & 0xFFFFFF;
   const bool notXor = PenMode() == TPenMode::pmNotXor;
   const int iw = image_->width(), ih = image_->height();
+  uchar* const bits = image_->bits();  // once: every scanLine() call would detach again
+  const qsizetype bytesPerLine = image_->bytesPerLine();
   auto plot = [&](int64_t px, int64_t py) {
     if (px < 0 || py < 0 || px >= iw || py >= ih) return;
-    QRgb& pixel = reinterpret_cast<QRgb*>(image_->scanLine(static_cast<int>(py)))[px];
+    QRgb& pixel = reinterpret_cast<QRgb*>(bits + py * bytesPerLine)[px];
     pixel = 0xFF000000u | (notXor ? (~(pixel ^ pen) & 0xFFFFFF) : pen);
     MarkPixel(px, py);
   };
@@ -255,8 +268,9 @@ void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
   p.setBrush(Qt::NoBrush);
   const QRectF box(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
                    static_cast<double>(b - t - 1));
-  p.drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
-  MarkOutline(box);  // the whole outline: more than the arc, never less
+  const int start16 = static_cast<int>(std::lround(start * 16)), span16 = static_cast<int>(std::lround(span * 16));
+  p.drawArc(box, start16, span16);
+  MarkOutline(box, start16 / 16.0, span16 / 16.0);
   EndWrite();
 }
 

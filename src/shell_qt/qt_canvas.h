@@ -92,7 +92,9 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void BeginWrite();
   void Mark(const QRect& rect);
   void MarkPixel(int64_t x, int64_t y);
-  void MarkOutline(const QRectF& box);
+  // The outline of the ellipse in `box`; with a span (degrees, as QPainter
+  // counts them), only that arc of it.
+  void MarkOutline(const QRectF& box, double startDegrees = 0, double spanDegrees = 360);
   void EndWrite();
   void ForgetEverything();
   bool CopyChangedTiles(const QImage& src, const QRect& dest);

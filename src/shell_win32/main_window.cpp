@@ -308,15 +308,21 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
 }
 
 TWindowState MainWindow::WindowState() const {
-  return IsZoomed(hwnd_) ? TWindowState::wsMaximized : TWindowState::wsNormal;
+  return coversDesktop_ || IsZoomed(hwnd_) ? TWindowState::wsMaximized : TWindowState::wsNormal;
 }
 
 void MainWindow::SetWindowState(TWindowState state) {
   if (state == TWindowState::wsMaximized) {
-    ShowWindow(hwnd_, SW_MAXIMIZE);
-  } else if (IsZoomed(hwnd_) || IsIconic(hwnd_)) {
-    ShowWindow(hwnd_, SW_RESTORE);
+    // Cover the whole desktop from its top-left, so each pixel of the
+    // picture lies where it was copied from. Placed directly rather than
+    // through the window manager's maximise, which under Wine leaves the
+    // window stuck at full size when it is given back its bounds.
+    coversDesktop_ = true;
+    SetWindowPos(hwnd_, nullptr, 0, 0, DesktopWidth(), DesktopHeight(), SWP_NOZORDER);
+    return;
   }
+  coversDesktop_ = false;
+  if (IsZoomed(hwnd_) || IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
 }
 
 void MainWindow::SetTransparentColor(bool on) {

@@ -84,6 +84,7 @@ class MainWindow : public Host {
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<NativeControls> controls_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  bool coversDesktop_ = false;  // maximised for the desktop picture
   bool inPaint_ = false;
   bool destroyed_ = false;
 };

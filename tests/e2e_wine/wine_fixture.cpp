@@ -1,0 +1,211 @@
+#include "wine_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "wait.h"
+
+#ifndef GLASSLATE_WIN32_EXE
+#error "GLASSLATE_WIN32_EXE must name glasslate.exe"
+#endif
+#ifndef GLASSLATE_WINE_PREFIX
+#error "GLASSLATE_WINE_PREFIX must name the prepared Wine prefix"
+#endif
+#ifndef GLASSLATE_ARTIFACTS
+#error "GLASSLATE_ARTIFACTS must name the folder for failure screenshots"
+#endif
+
+namespace e2e {
+
+namespace {
+
+bool InClientColours(uint32_t rgb) { return rgb == kDesktop || rgb == kBlack; }
+
+}  // namespace
+
+Rect LocateClient(const ScreenImage& image, const Rect& outer, std::string& problem) {
+  // A row through the drawing area below the toolbar and above the labels:
+  // the upright arm (client column 0) and the desktop beneath.
+  const int row = outer.y + outer.height - 50;
+  int desktop = -1;
+  for (int x = outer.x; x < outer.x + outer.width; ++x)
+    if (image.At(x, row) == kDesktop) {
+      desktop = x;
+      break;
+    }
+  if (desktop < 0 || image.At(desktop - 1, row) != kBlack) {
+    problem = "no see-through drawing area with the upright arm at its left edge in row " + std::to_string(row);
+    return {};
+  }
+  const int left = desktop - 1;
+  int right = desktop;
+  while (right < outer.x + outer.width && InClientColours(image.At(right, row))) ++right;
+  int bottom = row;
+  while (bottom < outer.y + outer.height && InClientColours(image.At(left + 2, bottom))) ++bottom;
+  // Column 300 shows only the desktop between the toolbar and the labels.
+  int toolbarBottom = row - 10;
+  while (toolbarBottom >= outer.y && image.At(left + 300, toolbarBottom) == kDesktop) --toolbarBottom;
+  const int top = toolbarBottom - (kToolbarHeight - 1);
+  // The toolbar strip is opaque, and mostly in its face colour once painted.
+  int face = 0;
+  for (int x = left; x < right; ++x) {
+    const uint32_t rgb = image.At(x, top + kToolbarHeight / 2);
+    if (rgb == kDesktop) {
+      problem = "the toolbar strip is see-through";
+      return {};
+    }
+    if (rgb != kBlack) ++face;
+  }
+  if (face < (right - left) / 2) {
+    problem = "the toolbar strip is not painted yet";
+    return {};
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+std::string WineFixture::TestName() const {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& ch : name)
+    if (ch == '/') ch = '_';
+  return name;
+}
+
+std::string WineFixture::ArtifactDir() const { return std::string(GLASSLATE_ARTIFACTS) + "/" + TestName(); }
+
+std::map<std::string, std::string> WineFixture::WineEnvironment() const {
+  return {{"WINEPREFIX", GLASSLATE_WINE_PREFIX},
+          {"WINEDEBUG", "-all"},
+          {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+          {"DISPLAY", session_->DisplayName()}};
+}
+
+void WineFixture::SetUp() {
+  std::filesystem::remove_all(ArtifactDir());
+  std::filesystem::create_directories(ArtifactDir());
+  if (!std::filesystem::exists(GLASSLATE_WIN32_EXE))
+    FAIL() << GLASSLATE_WIN32_EXE << " is missing: build it with scripts/test-win32.sh";
+  if (!std::filesystem::exists(std::string(GLASSLATE_WINE_PREFIX) + "/system.reg"))
+    FAIL() << "the Wine prefix " << GLASSLATE_WINE_PREFIX << " is not prepared: run scripts/test-win32.sh";
+  if (FindOnPath("wine").empty()) FAIL() << "wine is not installed";
+  XSessionOptions options;
+  options.logDir = ArtifactDir();
+  session_ = std::make_unique<XSession>(options);
+  input_ = std::make_unique<XInput>(Dpy());
+  backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop);
+  input_->MoveTo(5, 1000);
+  // Every test starts without stored settings.
+  Reg({"delete", "HKCU\\Software\\Nimbo", "/f"});
+}
+
+void WineFixture::TearDown() {
+  if (HasFailure() && session_) {
+    const std::string path = ArtifactDir() + "/screen.ppm";
+    if (GrabScreen(Dpy()).SavePpm(path)) std::cerr << "screenshot: " << path << "\nlogs: " << ArtifactDir() << "\n";
+  }
+  if (app_) app_->Stop();
+  app_.reset();
+  if (session_) StopWine();
+  backdrop_.reset();
+  input_.reset();
+  session_.reset();
+}
+
+void WineFixture::StopWine() {
+  // The prefix's server would otherwise keep this test's display for the next.
+  ProcessOptions kill;
+  kill.argv = {"wineserver", "-k"};
+  kill.env = WineEnvironment();
+  Process killer(kill);
+  killer.WaitFor(std::chrono::seconds(20));
+  ProcessOptions wait;
+  wait.argv = {"wineserver", "-w"};
+  wait.env = WineEnvironment();
+  Process waiter(wait);
+  if (!waiter.WaitFor(std::chrono::seconds(20))) waiter.Stop();
+}
+
+RegResult WineFixture::Reg(const std::vector<std::string>& args) {
+  const std::string out = ArtifactDir() + "/reg-output.txt";
+  std::filesystem::remove(out);
+  ProcessOptions options;
+  options.argv = {"wine", "reg"};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  options.env = WineEnvironment();
+  options.logPath = out;
+  Process reg(options);
+  RegResult result;
+  const std::optional<ExitStatus> status = reg.WaitFor(std::chrono::seconds(60));
+  if (!status) {
+    reg.Stop();
+    result.output = "wine reg did not finish";
+    return result;
+  }
+  result.exitCode = status->exited ? status->code : -1;
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.output = text.str();
+  return result;
+}
+
+void WineFixture::StartApp() {
+  ProcessOptions options;
+  options.argv = {"wine", GLASSLATE_WIN32_EXE};
+  options.env = WineEnvironment();
+  options.logPath = ArtifactDir() + "/app.log";
+  app_ = std::make_unique<Process>(options);
+  const std::optional<Window> window = WaitForWindow(Dpy(), "Glasslate", kStartTimeout);
+  ASSERT_TRUE(window) << "no window titled \"Glasslate\" appeared (log: " << options.logPath << ")";
+  ASSERT_TRUE(Eventually("the ruler is drawn", [&] {
+    std::string problem;
+    const Rect outer = Outer();
+    const Rect client = LocateClient(GrabScreen(Dpy(), outer), outer, problem);
+    return problem.empty() && client.width > 0;
+  }, kStartTimeout));
+}
+
+bool WineFixture::AppEnded(std::chrono::milliseconds timeout) {
+  return app_ && app_->WaitFor(timeout).has_value();
+}
+
+Rect WineFixture::Outer() {
+  const std::optional<Window> window = WaitForWindow(Dpy(), "Glasslate", kScreenTimeout);
+  if (!window) throw std::runtime_error("the program's window is gone");
+  const std::optional<Rect> rect = ClientRect(Dpy(), *window);
+  if (!rect) throw std::runtime_error("cannot read the program window's place");
+  return *rect;
+}
+
+Rect WineFixture::Client() {
+  const Rect outer = Outer();
+  std::string problem;
+  const Rect client = LocateClient(GrabScreen(Dpy(), outer), outer, problem);
+  if (!problem.empty()) throw std::runtime_error(problem);
+  return client;
+}
+
+void WineFixture::ClickClient(int clientX, int clientY, unsigned button) {
+  const Rect c = Client();
+  input_->Click(c.x + clientX, c.y + clientY, button);
+}
+
+::testing::AssertionResult WineFixture::ScreenShows(const Rect& area, const ScreenCheck& check,
+                                                    std::chrono::milliseconds timeout) {
+  std::string problem;
+  const bool ok = WaitUntil(timeout, [&] {
+    problem = check(GrabScreen(Dpy(), area));
+    return problem.empty();
+  }, std::chrono::milliseconds(50));
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << problem;
+}
+
+::testing::AssertionResult WineFixture::Eventually(const std::string& what, const std::function<bool()>& condition,
+                                                   std::chrono::milliseconds timeout) {
+  if (WaitUntil(timeout, condition, std::chrono::milliseconds(50))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "timed out waiting until " << what;
+}
+
+}  // namespace e2e

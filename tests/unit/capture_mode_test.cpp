@@ -1,25 +1,12 @@
 // Entering and leaving the frozen-desktop modes.
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/run_handler.h"
-#include "fake_host.h"
+#include "shown_form.h"
 
 namespace glasslate {
 namespace {
 
-using testing::FakeHost;
-
-class CaptureModeTest : public ::testing::Test {
- protected:
-  CaptureModeTest() { form.FormShow(form); }
-  template <typename F>
-  void Input(F&& f) {
-    RunHandler(host, std::forward<F>(f));
-  }
-  FakeHost host;
-  TForm1 form{host};
-};
+using CaptureModeTest = testing::ShownForm;
 
 TEST_F(CaptureModeTest, EnteringTakesTheDesktopAndMakesTheWindowAFrozenPicture) {
   Input([&] { form.RadioButton4.SetChecked(true); });

@@ -1,3 +1,7 @@
+// GCC 12 at -O3 wrongly reports the vectors inside the tables of cases
+// below as maybe uninitialized (its cleanup path for a partly built array).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 // The settings store's type and size rules over an in-memory hive.
 #include <gtest/gtest.h>
 

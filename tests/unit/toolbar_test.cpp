@@ -2,26 +2,12 @@
 // shells drive them.
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/run_handler.h"
-#include "fake_host.h"
+#include "shown_form.h"
 
 namespace glasslate {
 namespace {
 
-using testing::FakeHost;
-
-class ToolbarTest : public ::testing::Test {
- protected:
-  ToolbarTest() { form.FormShow(form); }
-  // Runs input the way the message loop does: an error ends up displayed.
-  template <typename F>
-  void Input(F&& f) {
-    RunHandler(host, std::forward<F>(f));
-  }
-  FakeHost host;
-  TForm1 form{host};
-};
+using ToolbarTest = testing::ShownForm;
 
 TEST_F(ToolbarTest, StartState) {
   EXPECT_EQ(form.Mode, modeLine);

@@ -28,18 +28,18 @@ Rect LocateClient(const ScreenImage& image, const Rect& outer, std::string& prob
   // A row through the drawing area below the toolbar and above the labels:
   // the upright arm (client column 0) and the desktop beneath.
   const int row = outer.y + outer.height - 50;
-  int desktop = -1;
+  // Wine's frame has neither of the two colours the drawing area shows.
+  int left = -1;
   for (int x = outer.x; x < outer.x + outer.width; ++x)
-    if (image.At(x, row) == kDesktop) {
-      desktop = x;
+    if (InClientColours(image.At(x, row))) {
+      left = x;
       break;
     }
-  if (desktop < 0 || image.At(desktop - 1, row) != kBlack) {
+  if (left < 0 || image.At(left, row) != kBlack) {
     problem = "no see-through drawing area with the upright arm at its left edge in row " + std::to_string(row);
     return {};
   }
-  const int left = desktop - 1;
-  int right = desktop;
+  int right = left;
   while (right < outer.x + outer.width && InClientColours(image.At(right, row))) ++right;
   int bottom = row;
   while (bottom < outer.y + outer.height && InClientColours(image.At(left + 2, bottom))) ++bottom;
@@ -195,7 +195,11 @@ void WineFixture::ClickClient(int clientX, int clientY, unsigned button) {
                                                     std::chrono::milliseconds timeout) {
   std::string problem;
   const bool ok = WaitUntil(timeout, [&] {
-    problem = check(GrabScreen(Dpy(), area));
+    try {
+      problem = check(GrabScreen(Dpy(), area));
+    } catch (const std::exception& e) {  // the window in the middle of a change
+      problem = e.what();
+    }
     return problem.empty();
   }, std::chrono::milliseconds(50));
   if (ok) return ::testing::AssertionSuccess();
@@ -204,8 +208,17 @@ void WineFixture::ClickClient(int clientX, int clientY, unsigned button) {
 
 ::testing::AssertionResult WineFixture::Eventually(const std::string& what, const std::function<bool()>& condition,
                                                    std::chrono::milliseconds timeout) {
-  if (WaitUntil(timeout, condition, std::chrono::milliseconds(50))) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "timed out waiting until " << what;
+  std::string last;
+  const auto attempt = [&] {
+    try {
+      return condition();
+    } catch (const std::exception& e) {  // the window in the middle of a change
+      last = e.what();
+      return false;
+    }
+  };
+  if (WaitUntil(timeout, attempt, std::chrono::milliseconds(50))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "timed out waiting until " << what << (last.empty() ? "" : ": " + last);
 }
 
 }  // namespace e2e

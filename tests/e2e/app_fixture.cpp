@@ -33,6 +33,7 @@ void AppFixture::SetUp() {
   options.logDir = ArtifactDir();
   session_ = std::make_unique<XSession>(options);  // throws, and so fails, when Xvfb or openbox is missing
   input_ = std::make_unique<XInput>(Dpy());
+  input_->SetAfterPress([this] { session_->SyncWithWindowManager(); });
   backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop);
   selection_ = std::make_unique<SelectionReader>(Dpy());
   // The pointer starts away from where the program's window opens.
@@ -78,6 +79,13 @@ void AppFixture::WaitUntilDrawn() {
     if (!client || !FrameExtents(Dpy(), *window)) return false;
     return GrabScreen(Dpy(), {client->x, client->y + 50, 1, 1}).At(client->x, client->y + 50) == kBlack;
   }, kStartTimeout));
+  // Active before the first input: a click that first activates the window
+  // could see the focus moved back to the window's last focused control.
+  RequestActivate(Dpy(), *window);
+  ASSERT_TRUE(Eventually("the window is active", [&] {
+    const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
+    return active.size() == 1 && static_cast<Window>(active[0]) == *window;
+  }));
 }
 
 Window AppFixture::AppWindow() {
@@ -97,9 +105,17 @@ void AppFixture::ClickClient(int clientX, int clientY, unsigned button) {
   input_->Click(c.x + clientX, c.y + clientY, button);
 }
 
-std::string AppFixture::EditText(Spot edit) {
+void AppFixture::SelectAllIn(Spot edit) {
+  // A click elsewhere first, so this click never completes a double click
+  // (which selects a word of its own).
+  Click(toolbar::kBare);
   Click(edit);
-  input_->Key(XK_a, {XK_Control_L});
+  input_->Key(XK_End);
+  input_->Key(XK_Home, {XK_Shift_L});
+}
+
+std::string AppFixture::EditText(Spot edit) {
+  SelectAllIn(edit);
   selection_->Claim("CLIPBOARD");
   input_->Key(XK_c, {XK_Control_L});
   const std::optional<std::string> text = selection_->WaitForNewText("CLIPBOARD", kScreenTimeout);
@@ -108,25 +124,13 @@ std::string AppFixture::EditText(Spot edit) {
 }
 
 void AppFixture::TypeInto(Spot edit, const std::string& text) {
-  Click(edit);
-  input_->Key(XK_a, {XK_Control_L});
+  SelectAllIn(edit);
   input_->Type(text);
 }
 
-std::string AppFixture::MessageBoxText() {
-  const std::optional<Window> box = WaitForWindow(Dpy(), app_->Title(), kScreenTimeout, WindowKind::Dialog);
-  if (!box) throw std::runtime_error("no message box appeared");
-  RequestActivate(Dpy(), *box);
-  std::optional<std::string> text;
-  // The box may take the keyboard focus a moment after it is mapped.
-  WaitUntil(kScreenTimeout, [&] {
-    selection_->Claim("CLIPBOARD");
-    input_->Key(XK_c, {XK_Control_L});
-    text = selection_->WaitForNewText("CLIPBOARD", std::chrono::milliseconds(500));
-    return text.has_value();
-  });
-  if (!text) throw std::runtime_error("the message box's text could not be copied");
-  return *text;
+::testing::AssertionResult AppFixture::ShowsMessageBox() {
+  if (WaitForWindow(Dpy(), app_->Title(), kScreenTimeout, WindowKind::Dialog)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no message box appeared";
 }
 
 void AppFixture::DismissMessageBox() {

@@ -71,12 +71,13 @@ class AppFixture : public ::testing::Test {
   // The text an entry field holds, read as a user would copy it: click in
   // it, select all and copy.
   std::string EditText(Spot edit);
+  // Gives an entry field the focus and selects its whole text.
+  void SelectAllIn(Spot edit);
   // Replaces an entry field's text by typing (select all, then the keys).
   void TypeInto(Spot edit, const std::string& text);
 
-  // The text of the message box the program shows (copied from it as a
-  // user can, with Ctrl+C); the box stays open.
-  std::string MessageBoxText();
+  // Waits for the program's message box (the standard error display).
+  ::testing::AssertionResult ShowsMessageBox();
   // Closes the message box with Return and waits until it is gone.
   void DismissMessageBox();
   // Closes the window as its close box does and waits for the program's end.

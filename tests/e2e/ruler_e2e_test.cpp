@@ -1,9 +1,9 @@
 // The ruler on the screen at the default calibration (96 pixels per inch,
 // factor 1.025, Offset 0), checked against its documented pixel positions.
-#include <algorithm>
 #include <array>
 
 #include "app_fixture.h"
+#include "ruler_pixels.h"
 #include "screen_checks.h"
 
 namespace e2e {
@@ -11,35 +11,10 @@ namespace {
 
 using RulerTest = AppFixture;
 
-// Feet of the first base ticks, along the bottom edge (y = 84).
-constexpr std::array kBaseTicks = {0, 3, 7, 11, 15, 19, 23, 27, 30, 34, 38};
-// Feet of the lowest upright ticks, up the left edge (x = 0).
-constexpr std::array kUprightTicks = {80, 76, 72, 68, 64, 60, 56, 53};
-
-// Length of the base tick at x: 40 at each label, 30 halfway between.
-int BaseTickLength(int x) { return (x == 0 || x == 38) ? 40 : x == 19 ? 30 : 20; }
-int UprightTickLength(int y) { return y == 64 ? 30 : 20; }
-
-// Whether the ruler paints client pixel (x, y) in the corner below the
-// labels (x < 40, 52 <= y < 84). A tick drawn from its foot on y = 84 (or
-// x = 0) leaves its end pixel out, so a 20-pixel base tick covers rows
-// 65..83 and an upright one columns 0..19.
-bool RulerCornerInk(int x, int y) {
-  if (x == 0) return true;  // the upright arm
-  for (int foot : kUprightTicks)
-    if (y == foot && x < UprightTickLength(foot)) return true;
-  for (int foot : kBaseTicks)
-    if (x == foot && y > 84 - BaseTickLength(foot)) return true;
-  return false;
-}
-
 TEST_F(RulerTest, CornerMatchesTheDocumentedTicksPixelForPixel) {
   StartApp();
-  const Rect corner = InClient(0, 52, 40, 32);
-  EXPECT_TRUE(ScreenShows(corner, [&](const ScreenImage& img) {
-    return PixelMap(img, corner, kBlack, kDesktop, [](int x, int y) { return RulerCornerInk(x, y + 52); },
-                    "ruler corner (client x 0..39, y 52..83)");
-  }));
+  const Rect corner = InClient(kRulerCorner.x, kRulerCorner.y, kRulerCorner.width, kRulerCorner.height);
+  EXPECT_TRUE(ScreenShows(corner, [&](const ScreenImage& img) { return RulerCornerProblem(img, corner, kBlack, kDesktop); }));
 }
 
 TEST_F(RulerTest, LongTicksAlongTheBaseAndUpTheSide) {

@@ -25,6 +25,7 @@ void XInput::MoveTo(int rootX, int rootY) {
 void XInput::Press(unsigned button) {
   XTestFakeButtonEvent(display_, button, True, CurrentTime);
   Flush();
+  if (afterPress_) afterPress_();
 }
 
 void XInput::Release(unsigned button) {

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -12,6 +13,9 @@ class XInput {
  public:
   // Throws std::runtime_error when the server lacks XTest.
   explicit XInput(Display* display);
+  // Called after each button press, to let a window manager that grabs the
+  // press pass it on before further input follows.
+  void SetAfterPress(std::function<void()> afterPress) { afterPress_ = std::move(afterPress); }
 
   void MoveTo(int rootX, int rootY);
   void Press(unsigned button = 1);
@@ -30,6 +34,7 @@ class XInput {
   KeyCode Code(KeySym key) const;
   void Flush();
   Display* display_;
+  std::function<void()> afterPress_;
 };
 
 }  // namespace e2e

@@ -34,6 +34,7 @@ XSession::XSession(const XSessionOptions& options) : options_(options) {
 }
 
 XSession::~XSession() {
+  if (display_ && probe_) XDestroyWindow(display_, probe_);
   windowManager_.reset();
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
@@ -41,6 +42,34 @@ XSession::~XSession() {
 }
 
 Window XSession::Root() const { return DefaultRootWindow(display_); }
+
+void XSession::SyncWithWindowManager() {
+  if (!windowManager_) {
+    XSync(display_, False);
+    return;
+  }
+  if (!probe_) {
+    probe_ = XCreateSimpleWindow(display_, Root(), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display_, probe_, PropertyChangeMask);
+  }
+  // The window manager sets _NET_FRAME_EXTENTS on request; it handles
+  // requests in order, so once the property is back, earlier work is done.
+  const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+  XDeleteProperty(display_, probe_, extents);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = probe_;
+  e.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+  e.xclient.format = 32;
+  XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(display_, False);
+  WaitUntil(std::chrono::seconds(5), [&] {
+    XEvent ev;
+    while (XCheckTypedWindowEvent(display_, probe_, PropertyNotify, &ev))
+      if (ev.xproperty.atom == extents && ev.xproperty.state == PropertyNewValue) return true;
+    return false;
+  }, std::chrono::milliseconds(2));
+}
 
 void XSession::StartServer() {
   const std::string xvfb = RequireProgram("Xvfb", "xvfb");

@@ -34,6 +34,11 @@ class XSession {
   // The test's own connection.
   Display* Dpy() const { return display_; }
   Window Root() const;
+  // Returns once the window manager has handled everything sent to it so
+  // far. Openbox takes each click on a client window with a synchronous
+  // grab and replays it, while key events go on unfrozen: without this, keys
+  // typed right after a click can reach the program before the click.
+  void SyncWithWindowManager();
   int Width() const { return options_.width; }
   int Height() const { return options_.height; }
 
@@ -46,6 +51,7 @@ class XSession {
   std::unique_ptr<Process> server_;
   std::unique_ptr<Process> windowManager_;
   Display* display_ = nullptr;
+  Window probe_ = 0;  // unmapped; the window manager answers frame requests for it
 };
 
 }  // namespace e2e

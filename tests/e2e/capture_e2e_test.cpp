@@ -1,0 +1,142 @@
+// The capture modes on the screen: entering freezes the desktop into an
+// opaque full-screen picture with "exit" shown, leaving gives the window
+// back, and the live measurement inverts the picture under its lines.
+#include "app_fixture.h"
+#include "ruler_pixels.h"
+#include "screen_checks.h"
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kOtherDesktop = 0x4060A0;
+// A black pen in not-XOR mode turns each pixel into its complement.
+constexpr uint32_t kInverted = ~kDesktop & 0xFFFFFFu;
+
+class CaptureTest : public AppFixture {
+ protected:
+  ::testing::AssertionResult CoversTheScreen() {
+    return Eventually("the window covers the whole screen", [&] {
+      const Rect c = Client();
+      return c.x == 0 && c.y == 0 && c.width == Session().Width() && c.height == Session().Height();
+    });
+  }
+  // Whether the "exit" button is drawn: more than one colour where it lies.
+  bool ExitShown() {
+    const Rect exit = InClient(0, 0, 33, toolbar::kHeight);
+    const ScreenImage img = GrabScreen(Dpy(), exit);
+    return CountColour(img, exit, img.At(exit.x + 16, exit.y + 1)) != exit.width * exit.height;
+  }
+};
+
+TEST_F(CaptureTest, EnteringFreezesTheDesktopAndLeavingGivesTheWindowBack) {
+  StartApp();
+  const Rect before = Client();
+  // A key-coloured patch on the desktop: the picture shows it as it is.
+  Desk().FillRect({1200, 600, 100, 100}, kSilver);
+  ASSERT_FALSE(ExitShown());
+
+  Click(toolbar::kMesure);
+  ASSERT_TRUE(CoversTheScreen());
+  EXPECT_TRUE(Eventually("\"exit\" is shown", [&] { return ExitShown(); }));
+  EXPECT_FALSE(FrameExtents(Dpy(), AppWindow()).value_or(std::vector<long>{0, 0, 0, 0})[2] > 0)
+      << "no title bar in capture";
+  // What lies beneath changes; the screen keeps the picture, the window's
+  // own ruler at its former place included.
+  Desk().Fill(kOtherDesktop);
+  const Rect probe = {1500, 900, 20, 20};
+  EXPECT_TRUE(ScreenShows({0, 0, Session().Width(), Session().Height()}, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, probe, kDesktop, "frozen desktop"),
+        AllPixels(img, {1200, 600, 100, 100}, kSilver, "silver patch, opaque"),
+        AllPixels(img, {before.x, before.y + 20, 1, 60}, kBlack, "the ruler's upright arm in the picture"),
+    });
+  }));
+  // Switching to the other capture mode keeps the same picture.
+  Click(toolbar::kArc);
+  EXPECT_TRUE(ScreenShows(probe, [&](const ScreenImage& img) { return AllPixels(img, probe, kDesktop, "after Arc"); }));
+
+  Click(toolbar::kLine);
+  EXPECT_TRUE(Eventually("the window is back at its place and size", [&] {
+    const Rect c = Client();
+    return c.x == before.x && c.y == before.y && c.width == before.width && c.height == before.height;
+  })) << "client now at " << Client().x << "," << Client().y << " " << Client().width << "x" << Client().height;
+  EXPECT_TRUE(Eventually("\"exit\" is hidden", [&] { return !ExitShown(); }));
+  // See-through again: the new desktop shows around the ruler.
+  const Rect corner = InClient(kRulerCorner.x, kRulerCorner.y, kRulerCorner.width, kRulerCorner.height);
+  EXPECT_TRUE(ScreenShows(corner, [&](const ScreenImage& img) {
+    return RulerCornerProblem(img, corner, kBlack, kOtherDesktop);
+  }));
+  EXPECT_TRUE(ScreenShows(probe, [&](const ScreenImage& img) {
+    return AllPixels(img, probe, kOtherDesktop, "live desktop");
+  }));
+}
+
+TEST_F(CaptureTest, ExitEndsTheProgramWithStatusZero) {
+  StartApp();
+  Click(toolbar::kArc);
+  ASSERT_TRUE(CoversTheScreen());
+  ASSERT_TRUE(Eventually("\"exit\" is shown", [&] { return ExitShown(); }));
+  Click(toolbar::kExit);
+  const std::optional<ExitStatus> status = WaitForExit();
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST_F(CaptureTest, LiveLineInvertsThePictureAndTheLastDrawingStays) {
+  StartApp();
+  Click(toolbar::kMesure);
+  ASSERT_TRUE(CoversTheScreen());
+  const Rect screen{0, 0, Session().Width(), Session().Height()};
+
+  // Pixels of a horizontal run that are inverted; the rest must be untouched.
+  auto inverted = [](const ScreenImage& img, const Rect& run) -> std::string {
+    if (std::string p = OnlyColours(img, run, {kDesktop, kInverted}, "under the line"); !p.empty()) return p;
+    return {};
+  };
+  const Rect rowA{550, 600, 300, 1};      // along A(500,600)-B(900,600)
+  const Rect columnA{500, 650, 1, 100};   // along A(500,600)-C(500,800)
+
+  Input().Click(500, 600);  // opens the measurement at A
+  Input().MoveTo(900, 600);
+  EXPECT_TRUE(ScreenShows(screen, [&](const ScreenImage& img) {
+    if (std::string p = inverted(img, rowA); !p.empty()) return p;
+    // Tick feet are covered twice and so come back; the rest is inverted.
+    const int count = CountColour(img, rowA, kInverted);
+    return count >= 200 ? std::string() : "only " + std::to_string(count) + " inverted pixels along A-B";
+  })) << "line to B";
+
+  Input().MoveTo(500, 800);
+  EXPECT_TRUE(ScreenShows(screen, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, rowA, kDesktop, "the picture restored where the line to B was"),
+        CountColour(img, columnA, kInverted) >= 60 ? std::string() : std::string("no line to C"),
+    });
+  })) << "line to C";
+
+  Input().Click(500, 800);  // ends the measurement at C
+  Input().MoveTo(1200, 900);
+  // The click on Edit2 is handled after the move: once Edit2 shows its
+  // caret, the move has been seen too.
+  const Rect edit2 = {toolbar::kEdit2.x - 15, 1, 30, 15};
+  const ScreenImage edit2Before = GrabScreen(Dpy(), edit2);
+  Click(toolbar::kEdit2);
+  ASSERT_TRUE(Eventually("Edit2 takes the focus", [&] { return GrabScreen(Dpy(), edit2).Pixels() != edit2Before.Pixels(); }));
+  const ScreenImage after = GrabScreen(Dpy());
+  EXPECT_GE(CountColour(after, columnA, kInverted), 60) << "the last drawing stays after the ending click";
+  EXPECT_EQ(AllPixels(after, {700, 850, 600, 100}, kDesktop, "moves after the end draw nothing"), "");
+
+  // A third click opens a new measurement from its own press position; the
+  // old drawing goes at the first move.
+  Input().Click(1000, 300);
+  Input().MoveTo(1000, 500);
+  EXPECT_TRUE(ScreenShows(screen, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, columnA, kDesktop, "the old line gone"),
+        CountColour(img, {1000, 350, 1, 100}, kInverted) >= 60 ? std::string() : std::string("no new line"),
+    });
+  })) << "new measurement";
+}
+
+}  // namespace
+}  // namespace e2e

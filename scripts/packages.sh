@@ -6,3 +6,8 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox x11-utils)
 # measured beside, and the damage extension its probe watches the screen
 # with. Not needed to build or test.
 BENCH_PACKAGES=(flameshot libxdamage-dev)
+# The Windows program: the mingw-w64 cross compiler, and Wine to test it on
+# Xvfb (scripts/test-win32.sh); the bench script polls the screen with
+# x11-utils' xwininfo and ImageMagick's import.
+WIN32_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-ipafont-gothic
+                xvfb openbox x11-utils libgtest-dev libx11-dev libxtst-dev imagemagick)

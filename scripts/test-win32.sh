@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Windows program: cross-builds glasslate.exe (build-win32), prepares a
+# Wine prefix inside that build folder with the window face mapped to
+# IPAPGothic, then builds and runs the Wine end-to-end tests natively
+# (build-wine-tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+scripts/ensure-packages.sh "${WIN32_PACKAGES[@]}"
+
+jobs=$(nproc)
+echo "== Cross build of glasslate.exe (mingw-w64)"
+cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DGLASSLATE_WIN32_SHELL=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-win32 -j "$jobs"
+exe="$PWD/build-win32/glasslate.exe"
+echo "glasslate.exe: $(stat -c %s "$exe") bytes; DLLs it needs:" \
+  $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p' | tr '\n' ' ')
+
+echo "== Wine prefix"
+export WINEPREFIX="$PWD/build-win32/wineprefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # wineboot wants a display for its first run: a private one, gone afterwards.
+  log=$(mktemp)
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
+  xvfb=$!
+  read -r -t 30 -u "$fd" display || { cat "$log"; echo "Xvfb did not start" >&2; exit 1; }
+  DISPLAY=":$display" wineboot -i
+  DISPLAY=":$display" wineserver -w
+  kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
+  rm -f "$log"
+fi
+# The window face is missing here; IPAPGothic has the same metrics.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null
+wineserver -w
+
+echo "== Wine end-to-end tests"
+cmake -S . -B build-wine-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+  -DGLASSLATE_QT_SHELL=OFF -DGLASSLATE_BENCHMARKS=OFF \
+  -DGLASSLATE_WIN32_EXE="$exe" -DGLASSLATE_WINE_PREFIX="$WINEPREFIX" >/dev/null
+cmake --build build-wine-tests -j "$jobs" --target e2e_wine_tests
+ctest --test-dir build-wine-tests --output-on-failure -L e2e_wine

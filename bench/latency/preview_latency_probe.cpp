@@ -6,13 +6,14 @@
 // program is measured the same way; only the set-up differs:
 //
 //   bare       the bare marker window (bench/latency/bare_marker_window)
+//   qt         the same in a Qt widget (bench/latency/qt_marker_window)
 //   glasslate  the program: "Mesure" chosen, a first point clicked, so every
 //              move draws the live two-point line from that point
 //
 // Also times a burst of moves: the time from the last move of the burst to
 // its drawing, which stays small only if stale moves do not queue up.
 //
-//   preview_latency_probe bare|glasslate SAMPLES -- program args...
+//   preview_latency_probe bare|qt|glasslate SAMPLES -- program args...
 //
 // Prints: median-ms p90-ms burst-median-ms. Needs DISPLAY; fails loudly.
 #include <X11/Xlib.h>
@@ -172,12 +173,12 @@ void SetUpGlasslate(Display* d, int screenW, int screenH, int firstX, int firstY
 
 int main(int argc, char** argv) {
   if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-    std::fprintf(stderr, "usage: %s bare|glasslate SAMPLES -- program args...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s bare|qt|glasslate SAMPLES -- program args...\n", argv[0]);
     return 2;
   }
   const std::string which = argv[1];
   const int samples = std::max(1, std::atoi(argv[2]));
-  if (which != "bare" && which != "glasslate") Fail("unknown set-up " + which);
+  if (which != "bare" && which != "qt" && which != "glasslate") Fail("unknown set-up " + which);
   Display* d = XOpenDisplay(nullptr);
   if (!d) Fail("cannot open display");
   int eventBase, errorBase, major, minor;
@@ -196,12 +197,14 @@ int main(int argc, char** argv) {
   const int ax = screenW / 2, ay = screenH / 2, bx = ax + 200, by = ay;
   const Square square{bx - 16, by - 16, 32};
 
-  if (which == "bare")
-    WaitForWindow(
-        d, "BareMarker", [&](const Placed& p) { return p.width == screenW && p.height == screenH; },
-        "the bare marker window");
-  else
+  if (which == "glasslate") {
     SetUpGlasslate(d, screenW, screenH, firstX, firstY);
+  } else {
+    WaitForWindow(
+        d, which == "bare" ? "BareMarker" : "QtMarker",
+        [&](const Placed& p) { return p.width == screenW && p.height == screenH; }, "the marker window");
+    Sleep(300);
+  }
 
   MoveTo(d, ax, ay);
   const Pixels atA = Settled(d, square);

@@ -214,10 +214,17 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
   const int iw = image_->width(), ih = image_->height();
   uchar* const bits = image_->bits();  // once: every scanLine() call would detach again
   const qsizetype bytesPerLine = image_->bytesPerLine();
+  // A line walks through a tile for many pixels in a row: it is marked
+  // when the walk enters it.
+  int64_t lastTileX = -1, lastTileY = -1;
   auto plot = [&](int64_t px, int64_t py) {
     if (px < 0 || py < 0 || px >= iw || py >= ih) return;
     QRgb& pixel = reinterpret_cast<QRgb*>(bits + py * bytesPerLine)[px];
     pixel = 0xFF000000u | (notXor ? (~(pixel ^ pen) & 0xFFFFFF) : pen);
+    const int64_t tileX = px >> DamageTiles::kTileShift, tileY = py >> DamageTiles::kTileShift;
+    if (tileX == lastTileX && tileY == lastTileY) return;
+    lastTileX = tileX;
+    lastTileY = tileY;
     MarkPixel(px, py);
   };
   // Bresenham from the start, the end pixel excluded.

@@ -136,9 +136,14 @@ void AppFixture::TypeInto(Spot edit, const std::string& text) {
 void AppFixture::DismissMessageBox() {
   const std::optional<Window> box = WaitForWindow(Dpy(), app_->Title(), kScreenTimeout, WindowKind::Dialog);
   if (!box) throw std::runtime_error("no message box to dismiss");
+  // Return must reach the box, so it has to be the active window first.
   RequestActivate(Dpy(), *box);
+  WaitUntil(kScreenTimeout, [&] {
+    const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
+    return active.size() == 1 && static_cast<Window>(active[0]) == *box;
+  });
   input_->Key(XK_Return);
-  if (!WaitUntil(kScreenTimeout, [&] { return FindViewableWindowsByTitle(Dpy(), app_->Title(), WindowKind::Dialog).empty(); }))
+  if (!WaitUntil(kScreenTimeout, [&] { return !WindowIsViewable(Dpy(), *box); }))
     throw std::runtime_error("the message box did not close");
 }
 

@@ -89,7 +89,7 @@ TEST_F(SettingsTest, TypedFactorRedrawsIsStoredAndComesBack) {
   std::optional<std::string> file;
   ASSERT_TRUE(Eventually("the settings file holds 1.1", [&] {
     file = App().ReadSettings();
-    return file && Lower(*file).find(kScall11) != std::string::npos;
+    return file && Lower(*file).find(Lower(kScall11)) != std::string::npos;
   })) << (file ? *file : "(no file)");
   ASSERT_EQ(CloseApp().value_or(ExitStatus{false, -1}).code, 0);
 
@@ -132,10 +132,12 @@ TEST_F(SettingsTest, UnreadableFileIsReportedAndNeverOverwritten) {
   ASSERT_TRUE(ShowsMessageBox());
   DismissMessageBox();
   WaitUntilDrawn();  // the window opens all the same
-  TypeInto(toolbar::kEdit1, "1.1");
-  EXPECT_TRUE(ScreenShows(TickRow(), TicksAre(TickRow(), kTicksAt11)));
-  // Each failed store may report again; whatever it shows, the file stays.
-  while (!FindViewableWindowsByTitle(Dpy(), App().Title(), WindowKind::Dialog).empty()) DismissMessageBox();
+  // A new factor takes effect on the screen; its store fails, is reported,
+  // and leaves the file as it was.
+  TypeInto(toolbar::kEdit1, "2");
+  ASSERT_TRUE(ShowsMessageBox());
+  DismissMessageBox();
+  EXPECT_TRUE(ScreenShows(TickRow(), TicksAre(TickRow(), {0, 7, 15, 22, 30, 37})));
   EXPECT_EQ(App().ReadSettings().value_or(""), garbage);
 }
 

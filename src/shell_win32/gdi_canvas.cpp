@@ -179,15 +179,44 @@ void GdiCanvas::LineTo(int32_t x, int32_t y) {
 void GdiCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                     int32_t x4, int32_t y4) {
   if (!dc_) return;
-  // A box beyond GDI's range is refused by GDI itself; say so plainly.
-  if (!InGdiRange(x1) || !InGdiRange(y1) || !InGdiRange(x2) || !InGdiRange(y2)) return;
   SelectPen();
-  ::Arc(dc_, x1, y1, x2, y2, ClampToPixel(x3), ClampToPixel(y3), x4, y4);
+  const bool inRange = InGdiRange(x1) && InGdiRange(y1) && InGdiRange(x2) && InGdiRange(y2) && InGdiRange(x3) &&
+                       InGdiRange(y3) && InGdiRange(x4) && InGdiRange(y4);
+  if (inRange && ArcBoxIsSafe(x1, y1, x2, y2)) {
+    ::Arc(dc_, x1, y1, x2, y2, x3, y3, x4, y4);
+    return;
+  }
+  RECT clip{0, 0, 0, 0};
+  if (GetClipBox(dc_, &clip) == ERROR) return;
+  const std::vector<TPoint> points =
+      ArcPolyline(x1, y1, x2, y2, x3, y3, x4, y4, {clip.left, clip.top, clip.right, clip.bottom});
+  // Each LineTo leaves its end pixel for the next segment, so every pixel
+  // is drawn once, also with the not-XOR pen.
+  bool pen = false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].x == kNoPoint) {
+      pen = false;
+      continue;
+    }
+    if (pen)
+      ::LineTo(dc_, points[i].x, points[i].y);
+    else
+      MoveToEx(dc_, points[i].x, points[i].y, nullptr);
+    pen = true;
+  }
+  if (pen) {
+    // The last point itself, as GDI's arc would include it.
+    const TPoint last = points.back();
+    ::LineTo(dc_, last.x + 1, last.y);
+  }
 }
 
 void GdiCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (!dc_) return;
-  if (!InGdiRange(x1) || !InGdiRange(y1) || !InGdiRange(x2) || !InGdiRange(y2)) return;
+  // Only the small centre ring is drawn as an ellipse; a box GDI cannot
+  // handle safely is left out.
+  if (!dc_ || !ArcBoxIsSafe(x1, y1, x2, y2) || !InGdiRange(x1) || !InGdiRange(y1) || !InGdiRange(x2) ||
+      !InGdiRange(y2))
+    return;
   SelectPen();
   SelectBrush();
   ::Ellipse(dc_, x1, y1, x2, y2);

@@ -138,5 +138,34 @@ TEST_F(CaptureTest, LiveLineInvertsThePictureAndTheLastDrawingStays) {
   })) << "new measurement";
 }
 
+TEST_F(CaptureTest, ArcFollowsTheFirstLegWithTheCircleThroughThreePoints) {
+  StartApp();
+  Click(toolbar::kArc);
+  ASSERT_TRUE(CoversTheScreen());
+  const Rect screen{0, 0, Session().Width(), Session().Height()};
+  auto inverts = [](const ScreenImage& img, const Rect& area, const std::string& what) {
+    return CountColour(img, area, kInverted) > 0 ? std::string() : "nothing inverted " + what;
+  };
+  // First leg: the line from A(600, 700) to the pointer at B(800, 500).
+  Input().Click(600, 700);
+  Input().MoveTo(800, 500);
+  EXPECT_TRUE(ScreenShows(screen, [&](const ScreenImage& img) {
+    return inverts(img, {697, 597, 7, 7}, "on the line A-B near (700, 600)");
+  })) << "first leg";
+  // Second point at B; the pointer at C(1000, 700) closes the circle with
+  // centre (800, 700) and radius 200. The arc runs from A through C to B:
+  // the lower half and the upper right quarter, not the upper left.
+  Input().Click(800, 500);
+  Input().MoveTo(1000, 700);
+  EXPECT_TRUE(ScreenShows(screen, [&](const ScreenImage& img) {
+    return FirstProblem({
+        inverts(img, {795, 896, 11, 8}, "at the bottom of the circle"),
+        inverts(img, {938, 554, 8, 8}, "on the upper right quarter"),
+        AllPixels(img, {650, 550, 18, 18}, kDesktop, "the upper left quarter stays empty"),
+        AllPixels(img, {690, 590, 20, 20}, kDesktop, "the first leg is gone"),
+    });
+  })) << "arc";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -85,6 +85,15 @@ TEST_F(ToolbarTest, ShiftArrowsStepTheOffsetAndCtrlArrowsMoveTheWindow) {
       << "client top " << Client().y << ", expected " << before.y;
   EXPECT_EQ(Client().x, before.x + 1);
   EXPECT_EQ(EditText(toolbar::kEdit2), "0.4");
+  // A burst, as a held key repeats: every press counts once.
+  Click(toolbar::kEdit2);
+  for (int i = 0; i < 5; ++i) Input().Key(XK_Left, {XK_Control_L});
+  for (int i = 0; i < 5; ++i) Input().Key(XK_Up, {XK_Control_L});
+  EXPECT_TRUE(Eventually("the window moved five pixels left and up", [&] {
+    const Rect now = Client();
+    return now.x == before.x - 4 && now.y == before.y - 5;
+  })) << "client now at " << Client().x << "," << Client().y << ", expected " << before.x - 4 << ","
+      << before.y - 5;
 }
 
 TEST_F(ToolbarTest, TypedOffsetTurnsTheRulerAndANonNumberIsReported) {

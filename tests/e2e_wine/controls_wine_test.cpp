@@ -1,0 +1,60 @@
+// The wheel and the keys reach the core through the Win32 messages: wheel
+// notches turn the ruler, Ctrl with an arrow moves the window by a pixel.
+#include "wine_fixture.h"  // GoogleTest before the X headers
+
+#include <X11/keysym.h>
+
+#include "screen_checks.h"
+
+namespace e2e {
+namespace {
+
+using WineControlsTest = WineFixture;
+
+TEST_F(WineControlsTest, WheelNotchesTurnTheRuler) {
+  StartApp();
+  const Rect c = Client();
+  Input().MoveTo(c.x + 70, c.y + 8);  // over the toolbar ("Scall")
+  Input().WheelUp(50);
+  // Offset 5: the corner moves to x = 7 and the upright arm leans left,
+  // crossing row 50 at x = 4 instead of running down column 0.
+  EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, {c.x, c.y + 50, 4, 1}, kDesktop, "left of the leaning arm in row 50"),
+        AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50"),
+    });
+  }));
+}
+
+TEST_F(WineControlsTest, CtrlArrowsMoveTheWindowByOnePixel) {
+  StartApp();
+  const Rect before = Outer();
+  ClickClient(100, 8);  // Edit1 has the focus; its keys reach the handler too
+  // Keys go where X's focus is, which follows the click a moment later.
+  ASSERT_TRUE(Eventually("the program has the keyboard focus", [&] {
+    const std::optional<Window> app = WaitForWindow(Dpy(), "Glasslate", kScreenTimeout);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(Dpy(), &focus, &revert);
+    for (Window w = focus; app && w != 0 && w != PointerRoot;) {
+      if (w == *app) return true;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(Dpy(), w, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      if (parent == root) return false;
+      w = parent;
+    }
+    return false;
+  }));
+  Input().Key(XK_Right, {XK_Control_L});
+  Input().Key(XK_Down, {XK_Control_L});
+  Input().Key(XK_Down, {XK_Control_L});
+  EXPECT_TRUE(Eventually("the window moved right 1 and down 2", [&] {
+    const Rect r = Outer();
+    return r.x == before.x + 1 && r.y == before.y + 2;
+  }));
+}
+
+}  // namespace
+}  // namespace e2e

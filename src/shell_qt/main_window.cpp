@@ -22,6 +22,7 @@
 #include "shell_qt/large_image.h"
 #include "shell_qt/see_through_mask.h"
 #include "shell_qt/x11_display.h"
+#include "shell_qt/x11_presenter.h"
 
 namespace glasslate {
 
@@ -33,10 +34,27 @@ class OverlayWidget : public QWidget {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+      // Shown straight from the back buffer (X11Presenter), not through
+      // the toolkit's backing store.
+      setAttribute(Qt::WA_NativeWindow);
+      setAttribute(Qt::WA_PaintOnScreen);
+    }
+  }
+  QPaintEngine* paintEngine() const override {
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    if (testAttribute(Qt::WA_PaintOnScreen)) {
+      if (!presenter_) presenter_ = X11Presenter::For(*this);
+      if (presenter_) {
+        window_->PresentOverlay(*presenter_, event->region());
+        return;
+      }
+      setAttribute(Qt::WA_PaintOnScreen, false);  // the ordinary way from now on
+    }
     QPainter painter(this);
     window_->PaintOverlay(painter, event->region());
   }
@@ -70,6 +88,7 @@ class OverlayWidget : public QWidget {
         [&] { window_->Form().PaintBox1.MouseDown(Button(e), Shift(e), p.x(), p.y(), doubleClick); });
   }
   MainWindow* window_;
+  std::unique_ptr<X11Presenter> presenter_;
 };
 
 namespace {
@@ -355,6 +374,17 @@ void MainWindow::OverlayDrawn() {
 void MainWindow::RebuildShape() {
   const QRect toolbar = natives_.at(&form_->Panel8)->geometry();
   setMask(OpaqueRegion(frame_, clSilver, toolbar));
+}
+
+void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
+  if (!frameCurrent_) {
+    inPaint_ = true;
+    Dispatch([&] { form_->FormPaint(*form_); });
+    inPaint_ = false;
+  }
+  canvas_.Flush();
+  presenter.Show(frame_, area);
+  frameCurrent_ = false;
 }
 
 void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {

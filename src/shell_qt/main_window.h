@@ -16,6 +16,7 @@
 namespace glasslate {
 
 class OverlayWidget;
+class X11Presenter;
 
 class MainWindow : public QWidget, public Host {
   Q_OBJECT
@@ -77,6 +78,7 @@ class MainWindow : public QWidget, public Host {
   void NoteFrame();
   void RebuildShape();
   void PaintOverlay(QPainter& painter, const QRegion& area);
+  void PresentOverlay(X11Presenter& presenter, const QRegion& area);
   void SendKeyDown(TObject& sender, QKeyEvent* event);
 
   int32_t pixelsPerInch_;

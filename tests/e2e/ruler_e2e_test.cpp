@@ -1,6 +1,7 @@
 // The ruler on the screen at the default calibration (96 pixels per inch,
 // factor 1.025, Offset 0), checked against its documented pixel positions.
 #include <array>
+#include <vector>
 
 #include "app_fixture.h"
 #include "ruler_pixels.h"
@@ -55,6 +56,18 @@ TEST_F(RulerTest, LabelsStandOverTheirTicks) {
     // Upright label "10" beside the tick at y = 45, turned, from x = 45.
     if (CountColour(img, {c.x + 44, c.y + 36, 12, 18}, kBlack) < 4) return std::string("no upright label at y = 45");
     return std::string();
+  }));
+}
+
+TEST_F(RulerTest, MillimetresFollowTheScreenResolutionFromXftDpi) {
+  // At 120 pixels per inch a millimetre is 4.84 pixels at the default factor.
+  Session().SetResources("Xft.dpi:\t120\n");
+  StartApp();
+  const Rect row = InClient(0, 70, 40, 1);  // no upright tick on this row
+  const std::vector<int> expected = {0, 4, 9, 14, 19, 24, 29, 33, 38};
+  EXPECT_TRUE(ScreenShows(row, [&](const ScreenImage& img) {
+    const std::vector<int> got = ColumnsOf(img, row, kBlack);
+    return got == expected ? std::string() : "ticks at " + ListText(got) + ", expected " + ListText(expected);
   }));
 }
 

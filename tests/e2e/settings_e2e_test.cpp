@@ -56,6 +56,7 @@ TEST_F(SettingsTest, FirstStartUsesTheDefaultFactorAndCreatesTheProductKey) {
   StartApp();
   EXPECT_TRUE(ScreenShows(TickRow(), TicksAre(TickRow(), kTicksAtDefault)));
   EXPECT_EQ(EditText(toolbar::kEdit1), "1.025");
+  EXPECT_EQ(EditText(toolbar::kEdit2), "0");
   const std::optional<std::string> file = App().ReadSettings();
   ASSERT_TRUE(file) << "no settings file at " << App().SettingsPath();
   EXPECT_NE(Lower(*file).find("[hkey_current_user\\software\\nimbo\\glasslate]"), std::string::npos) << *file;

@@ -50,6 +50,23 @@ TEST_F(ToolbarTest, GaugeModeButtonsRedrawAndLeaveTheFocusInEdit1) {
   EXPECT_TRUE(ShowsDefaultRuler()) << "Line again";
 }
 
+TEST_F(ToolbarTest, ModeButtonsAnswerTheKeyboardToo) {
+  StartApp();
+  // Tab from Edit1 reaches the checked mode button; an arrow key checks the
+  // next one, which switches the mode as a click would.
+  SelectAllIn(toolbar::kEdit1);
+  Input().Key(XK_Tab);
+  Input().Key(XK_Right);
+  EXPECT_TRUE(ShowsAnotherDrawing()) << "Circle by keyboard";
+  // That mode change, too, leaves the focus in Edit1.
+  Input().Type("9");
+  EXPECT_NE(EditText(toolbar::kEdit1).find('9'), std::string::npos) << "typed key did not reach Edit1";
+  TypeInto(toolbar::kEdit1, "1.025");
+  Input().Key(XK_Tab);
+  Input().Key(XK_Left);
+  EXPECT_TRUE(ShowsDefaultRuler()) << "Line by keyboard";
+}
+
 TEST_F(ToolbarTest, WheelNotchesStepTheOffsetWithoutDrift) {
   StartApp();
   const Rect c = Client();

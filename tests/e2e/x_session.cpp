@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <X11/Xatom.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -69,6 +70,12 @@ void XSession::SyncWithWindowManager() {
       if (ev.xproperty.atom == extents && ev.xproperty.state == PropertyNewValue) return true;
     return false;
   }, std::chrono::milliseconds(2));
+}
+
+void XSession::SetResources(const std::string& resources) {
+  XChangeProperty(display_, Root(), XInternAtom(display_, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  XSync(display_, False);
 }
 
 void XSession::StartServer() {

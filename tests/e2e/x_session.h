@@ -39,6 +39,9 @@ class XSession {
   // grab and replays it, while key events go on unfrozen: without this, keys
   // typed right after a click can reach the program before the click.
   void SyncWithWindowManager();
+  // Replaces the X resources on the root window (RESOURCE_MANAGER), as
+  // xrdb does, e.g. "Xft.dpi:\t120\n".
+  void SetResources(const std::string& resources);
   int Width() const { return options_.width; }
   int Height() const { return options_.height; }
 

@@ -30,29 +30,39 @@ TEST_F(WineControlsTest, CtrlArrowsMoveTheWindowByOnePixel) {
   StartApp();
   const Rect before = Outer();
   ClickClient(100, 8);  // Edit1 has the focus; its keys reach the handler too
-  // Keys go where X's focus is, which follows the click a moment later.
-  ASSERT_TRUE(Eventually("the program has the keyboard focus", [&] {
-    const std::optional<Window> app = WaitForWindow(Dpy(), "Glasslate", kScreenTimeout);
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(Dpy(), &focus, &revert);
-    for (Window w = focus; app && w != 0 && w != PointerRoot;) {
-      if (w == *app) return true;
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(Dpy(), w, &root, &parent, &children, &count)) return false;
-      if (children) XFree(children);
-      if (parent == root) return false;
-      w = parent;
-    }
-    return false;
-  }));
+  ASSERT_TRUE(FocusReaches("Glasslate"));
   Input().Key(XK_Right, {XK_Control_L});
   Input().Key(XK_Down, {XK_Control_L});
   Input().Key(XK_Down, {XK_Control_L});
   EXPECT_TRUE(Eventually("the window moved right 1 and down 2", [&] {
     const Rect r = Outer();
     return r.x == before.x + 1 && r.y == before.y + 2;
+  }));
+}
+
+TEST_F(WineControlsTest, ATextThatIsNoNumberIsShownInAMessageBoxAndTheProgramGoesOn) {
+  StartApp();
+  const Rect c = Client();  // found while the ruler stands upright
+  ClickClient(420, 8);  // Edit2
+  ASSERT_TRUE(FocusReaches("Glasslate"));
+  Input().Key(XK_Home);
+  Input().Key(XK_End, {XK_Shift_L});
+  Input().Type("x");
+  // The conversion error, in the standard error display.
+  ASSERT_TRUE(FocusReaches("Glasslate", WindowKind::Dialog)) << "no message box";
+  Input().Key(XK_Return);
+  ASSERT_TRUE(Eventually("the message box is gone", [&] {
+    return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty();
+  }));
+  // The program goes on: an offset typed next turns the ruler (5 degrees:
+  // the upright arm crosses row 50 at x = 4).
+  ClickClient(420, 8);
+  ASSERT_TRUE(FocusReaches("Glasslate"));
+  Input().Key(XK_Home);
+  Input().Key(XK_End, {XK_Shift_L});
+  Input().Type("5");
+  EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
+    return AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50");
   }));
 }
 

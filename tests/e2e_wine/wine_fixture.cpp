@@ -191,6 +191,29 @@ void WineFixture::ClickClient(int clientX, int clientY, unsigned button) {
   input_->Click(c.x + clientX, c.y + clientY, button);
 }
 
+bool WineFixture::HasKeyboardFocus(Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(Dpy(), &focus, &revert);
+  for (Window w = focus; w != 0 && w != PointerRoot;) {
+    if (w == window) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Dpy(), w, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    w = parent;
+  }
+  return false;
+}
+
+::testing::AssertionResult WineFixture::FocusReaches(const std::string& title, WindowKind kind) {
+  return Eventually("\"" + title + "\" has the keyboard focus", [&] {
+    const std::optional<Window> window = WaitForWindow(Dpy(), title, kScreenTimeout, kind);
+    return window && HasKeyboardFocus(*window);
+  });
+}
+
 ::testing::AssertionResult WineFixture::ScreenShows(const Rect& area, const ScreenCheck& check,
                                                     std::chrono::milliseconds timeout) {
   std::string problem;

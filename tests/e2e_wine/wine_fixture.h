@@ -60,6 +60,10 @@ class WineFixture : public ::testing::Test {
   // the toolbar strip on top.
   Rect Client();
   void ClickClient(int clientX, int clientY, unsigned button = 1);
+  // X's keyboard focus is on the window or inside it. Keys go where the
+  // focus is, and it follows a click or a new window only a moment later.
+  bool HasKeyboardFocus(Window window);
+  ::testing::AssertionResult FocusReaches(const std::string& title, WindowKind kind = WindowKind::Main);
 
   ::testing::AssertionResult ScreenShows(const Rect& area, const ScreenCheck& check,
                                          std::chrono::milliseconds timeout = kScreenTimeout);

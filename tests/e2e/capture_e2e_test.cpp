@@ -61,6 +61,10 @@ TEST_F(CaptureTest, EnteringFreezesTheDesktopAndLeavingGivesTheWindowBack) {
     return c.x == before.x && c.y == before.y && c.width == before.width && c.height == before.height;
   })) << "client now at " << Client().x << "," << Client().y << " " << Client().width << "x" << Client().height;
   EXPECT_TRUE(Eventually("\"exit\" is hidden", [&] { return !ExitShown(); }));
+  EXPECT_TRUE(Eventually("the title bar is back", [&] {
+    const std::optional<std::vector<long>> extents = FrameExtents(Dpy(), AppWindow());
+    return extents && (*extents)[2] > 0;
+  }));
   // See-through again: the new desktop shows around the ruler.
   const Rect corner = InClient(kRulerCorner.x, kRulerCorner.y, kRulerCorner.width, kRulerCorner.height);
   EXPECT_TRUE(ScreenShows(corner, [&](const ScreenImage& img) {
@@ -165,6 +169,23 @@ TEST_F(CaptureTest, ArcFollowsTheFirstLegWithTheCircleThroughThreePoints) {
         AllPixels(img, {690, 590, 20, 20}, kDesktop, "the first leg is gone"),
     });
   })) << "arc";
+}
+
+TEST_F(CaptureTest, WhitePenLinesVanishWhileTheLabelsShow) {
+  StartApp();
+  Click(toolbar::kPanelWhite);
+  Click(toolbar::kMesure);
+  ASSERT_TRUE(CoversTheScreen());
+  Input().Click(500, 600);
+  Input().MoveTo(900, 600);
+  // Not-XOR with white leaves every pixel as it was; the labels beside the
+  // pointer are text in the white font colour.
+  const Rect labels{905, 580, 80, 30};
+  EXPECT_TRUE(ScreenShows(labels, [&](const ScreenImage& img) {
+    return CountColour(img, labels, 0xFFFFFF) > 10 ? std::string() : std::string("no white labels by the pointer");
+  }));
+  const ScreenImage img = GrabScreen(Dpy(), {450, 550, 450, 60});
+  EXPECT_EQ(AllPixels(img, {450, 550, 450, 60}, kDesktop, "the line and its ticks"), "");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(WineCaptureTest, MesureFreezesTheDesktopMeasuresAndLineGivesTheWindowBack
   // repaint (the window being activated by the click, for one) shows the
   // bare picture until the next move, so the pointer keeps moving until the
   // line is seen.
-  Input().Click(700, 500);
+  Click(700, 500);
   int step = 0;
   std::string seen;
   EXPECT_TRUE(Eventually("the live line follows the pointer", [&] {
@@ -60,7 +60,7 @@ TEST_F(WineCaptureTest, MesureFreezesTheDesktopMeasuresAndLineGivesTheWindowBack
 
   // "Line" gives the window back its bounds and its see-through background,
   // which now shows the desktop as it is.
-  Input().Click(132, 8);
+  Click(132, 8);
   ASSERT_TRUE(Eventually("the window is back at its place and size", [&] {
     const Rect r = Outer();
     return r.x == outer.x && r.y == outer.y && r.width == outer.width && r.height == outer.height;

@@ -186,9 +186,14 @@ Rect WineFixture::Client() {
   return client;
 }
 
+void WineFixture::Click(int rootX, int rootY, unsigned button) {
+  input_->Click(rootX, rootY, button);
+  session_->SyncWithWindowManager();
+}
+
 void WineFixture::ClickClient(int clientX, int clientY, unsigned button) {
   const Rect c = Client();
-  input_->Click(c.x + clientX, c.y + clientY, button);
+  Click(c.x + clientX, c.y + clientY, button);
 }
 
 bool WineFixture::HasKeyboardFocus(Window window) {

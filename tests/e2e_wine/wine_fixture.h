@@ -59,6 +59,9 @@ class WineFixture : public ::testing::Test {
   // frame that show only the drawing (black) and the desktop beneath, with
   // the toolbar strip on top.
   Rect Client();
+  // A click that the window manager has passed on before anything else is
+  // sent (openbox holds each click on a window with a grab and replays it).
+  void Click(int rootX, int rootY, unsigned button = 1);
   void ClickClient(int clientX, int clientY, unsigned button = 1);
   // X's keyboard focus is on the window or inside it. Keys go where the
   // focus is, and it follows a click or a new window only a moment later.

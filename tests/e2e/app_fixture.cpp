@@ -68,24 +68,28 @@ void AppFixture::LaunchApp(std::optional<std::string> settingsFile) {
   app_ = std::make_unique<AppUnderTest>(options);
 }
 
+// Failures to start throw, so the test stops there with the reason.
 void AppFixture::WaitUntilDrawn() {
   const std::string logPath = ArtifactDir() + "/app.log";
   const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), kStartTimeout);
-  ASSERT_TRUE(window) << "no window titled \"" << app_->Title() << "\" appeared (log: " << logPath << ")";
+  if (!window)
+    throw std::runtime_error("no window titled \"" + app_->Title() + "\" appeared (log: " + logPath + ")");
   // Ready once the window manager has framed it and the ruler's upright arm
   // (column 0, whatever the factor) is on the screen.
-  ASSERT_TRUE(Eventually("the window is framed and drawn", [&] {
-    const std::optional<Rect> client = ClientRect(Dpy(), *window);
-    if (!client || !FrameExtents(Dpy(), *window)) return false;
-    return GrabScreen(Dpy(), {client->x, client->y + 50, 1, 1}).At(client->x, client->y + 50) == kBlack;
-  }, kStartTimeout));
+  if (!WaitUntil(kStartTimeout, [&] {
+        const std::optional<Rect> client = ClientRect(Dpy(), *window);
+        if (!client || !FrameExtents(Dpy(), *window)) return false;
+        return GrabScreen(Dpy(), {client->x, client->y + 50, 1, 1}).At(client->x, client->y + 50) == kBlack;
+      }))
+    throw std::runtime_error("the window was not framed and drawn in time (log: " + logPath + ")");
   // Active before the first input: a click that first activates the window
   // could see the focus moved back to the window's last focused control.
   RequestActivate(Dpy(), *window);
-  ASSERT_TRUE(Eventually("the window is active", [&] {
-    const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
-    return active.size() == 1 && static_cast<Window>(active[0]) == *window;
-  }));
+  if (!WaitUntil(kScreenTimeout, [&] {
+        const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
+        return active.size() == 1 && static_cast<Window>(active[0]) == *window;
+      }))
+    throw std::runtime_error("the window did not become active");
 }
 
 Window AppFixture::AppWindow() {

@@ -39,7 +39,8 @@ class AppFixture : public ::testing::Test {
   void TearDown() override;
 
   // Starts the program (with a prepared settings file, when given) and waits
-  // until its window is on the screen and the ruler is drawn.
+  // until its window is on the screen, active, with the ruler drawn; throws
+  // (failing the test there) when it does not get that far.
   void StartApp(std::optional<std::string> settingsFile = std::nullopt);
   // The two halves of StartApp, for a start that shows a message first.
   void LaunchApp(std::optional<std::string> settingsFile = std::nullopt);

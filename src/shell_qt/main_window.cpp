@@ -21,6 +21,7 @@
 #include "app/run_handler.h"
 #include "shell_qt/large_image.h"
 #include "shell_qt/see_through_mask.h"
+#include "shell_qt/x11_configure_wait.h"
 #include "shell_qt/x11_display.h"
 #include "shell_qt/x11_presenter.h"
 
@@ -275,9 +276,12 @@ void MainWindow::ApplyGeometry() {
   applyingGeometry_ = true;
   // Bounds are outer; Qt places the client area, so take the frame off.
   const QMargins frame = borderStyle_ == TBorderStyle::bsNone ? QMargins() : frameMargins_;
-  setGeometry(bounds_.x() + frame.left(), bounds_.y() + frame.top(),
-              std::max(1, bounds_.width() - frame.left() - frame.right()),
-              std::max(1, bounds_.height() - frame.top() - frame.bottom()));
+  const QRect client(bounds_.x() + frame.left(), bounds_.y() + frame.top(),
+                     std::max(1, bounds_.width() - frame.left() - frame.right()),
+                     std::max(1, bounds_.height() - frame.top() - frame.bottom()));
+  requestedClient_ = client;
+  requestedAt_.start();
+  setGeometry(client);
   applyingGeometry_ = false;
 }
 
@@ -286,6 +290,12 @@ void MainWindow::NoteFrame() {
   // the frame's size is learnt whenever it is known.
   if (applyingGeometry_ || coversDesktop_ || !isVisible()) return;
   const QRect outer = frameGeometry(), client = geometry();
+  // While a place asked for is on its way, the window manager's reports of
+  // earlier places are stale: taking them would undo quick moves.
+  if (requestedClient_) {
+    if (client != *requestedClient_ && requestedAt_.elapsed() < kRequestPatienceMs) return;
+    requestedClient_.reset();
+  }
   if (borderStyle_ == TBorderStyle::bsSizeable && outer != client)
     frameMargins_ = QMargins(client.left() - outer.left(), client.top() - outer.top(),
                              outer.right() - client.right(), outer.bottom() - client.bottom());
@@ -334,9 +344,13 @@ void MainWindow::SetWindowState(TWindowState state) {
     // so every pixel of the picture lies where it was copied from.
     coversDesktop_ = true;
     bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
+    X11ConfigureWait grown(isVisible() ? winId() : 0);
     setGeometry(bounds_);
     raise();
     activateWindow();
+    // The picture is drawn next: wait (briefly, the window manager may
+    // refuse) for the window to have its new size first.
+    grown.Until(bounds_.width(), bounds_.height(), 500);
     return;
   }
   coversDesktop_ = false;
@@ -350,7 +364,13 @@ void MainWindow::SetTransparentColor(bool on) {
 
 void MainWindow::SetActiveControl(TControl& control) {
   auto it = natives_.find(&control);
-  if (it != natives_.end()) it->second->setFocus(Qt::OtherFocusReason);
+  if (it == natives_.end()) return;
+  QWidget* target = it->second;
+  target->setFocus(Qt::OtherFocusReason);
+  // A radio button checked from the keyboard takes the focus itself once
+  // its click is handled: give it to the control again after that.
+  QMetaObject::invokeMethod(
+      target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 void MainWindow::ReleaseMouseCapture() {

@@ -3,10 +3,12 @@
 // shape in step with every redraw.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/form1.h"
 #include "platform/host.h"
@@ -93,6 +95,10 @@ class MainWindow : public QWidget, public Host {
   // geometry() can lag behind.
   QRect bounds_;
   QMargins frameMargins_;
+  // The client place last asked for, until the window manager confirms it.
+  std::optional<QRect> requestedClient_;
+  QElapsedTimer requestedAt_;
+  static constexpr qint64 kRequestPatienceMs = 1000;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool coversDesktop_ = false;
   bool transparent_ = true;

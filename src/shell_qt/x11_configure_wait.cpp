@@ -1,10 +1,12 @@
 #include "shell_qt/x11_configure_wait.h"
 
+// Qt first: Xlib defines macros (Status, Bool) that Qt's headers refuse.
+#include <QGuiApplication>
+
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <chrono>
 
 namespace glasslate {

@@ -61,6 +61,10 @@ struct Rect {
   bool Overlaps(const Rect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
 
+struct Offset {
+  int x, y;
+};
+
 constexpr uint32_t kMarkerBefore = 0x20FF20, kMarkerAtClick = 0xFF20FF;
 constexpr uint32_t kChangedDesktop = 0xFFFF20;
 constexpr int kMarkerSize = 24;
@@ -243,6 +247,20 @@ class Probe {
     }
   }
 
+  // `top` and the windows inside it, each with its origin in top's
+  // coordinates.
+  void CollectTree(Window top, Window w, std::vector<std::pair<Window, Offset>>& out) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d_, w, top, 0, 0, &x, &y, &child);
+    out.emplace_back(w, Offset{x, y});
+    Window rootReturn, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d_, w, &rootReturn, &parent, &children, &n)) return;
+    for (unsigned i = 0; i < n; ++i) CollectTree(top, children[i], out);
+    if (children) XFree(children);
+  }
+
   bool CoversDesktop(const std::optional<Rect>& r) const {
     return r && r->left == 0 && r->top == 0 && r->right == w_ && r->bottom == h_;
   }
@@ -302,49 +320,31 @@ bool Shows(const ScreenReader& screen, const Probe& probe, const std::vector<uin
   return true;
 }
 
-// Which parts of the desktop a window has painted since it came to cover
-// it, as a grid of tiles; a tile counts once a damage rectangle has covered
-// all of it that lies on the screen.
-class PaintedTiles {
+// Which pixels of the desktop a window has painted, one byte each (a
+// window paints a picture in many rectangles that meet anywhere).
+class PaintedPixels {
  public:
-  PaintedTiles(int w, int h, const Rect& excluded) : w_(w), h_(h), excluded_(excluded) { Reset(); }
-  void Reset() {
-    columns_ = (w_ + kTile - 1) / kTile;
-    rows_ = (h_ + kTile - 1) / kTile;
-    painted_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
-    missing_ = 0;
-    for (int r = 0; r < rows_; ++r)
-      for (int c = 0; c < columns_; ++c) {
-        const bool skip = excluded_.Contains(c * kTile, r * kTile) &&
-                          excluded_.Contains(std::min(w_, (c + 1) * kTile) - 1, std::min(h_, (r + 1) * kTile) - 1);
-        painted_[Index(c, r)] = skip;
-        missing_ += !skip;
-      }
+  PaintedPixels(int w, int h, const Rect& excluded) : w_(w), h_(h), painted_(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {
+    Mark(excluded.left, excluded.top, excluded.right - excluded.left, excluded.bottom - excluded.top);
   }
   void Mark(int x, int y, int width, int height) {
-    const int right = std::min(w_, x + width), bottom = std::min(h_, y + height);
-    for (int r = std::max(0, y / kTile); r < rows_ && r * kTile < bottom; ++r)
-      for (int c = std::max(0, x / kTile); c < columns_ && c * kTile < right; ++c) {
-        const bool whole = c * kTile >= x && r * kTile >= y && std::min(w_, (c + 1) * kTile) <= right &&
-                           std::min(h_, (r + 1) * kTile) <= bottom;
-        if (whole && !painted_[Index(c, r)]) {
-          painted_[Index(c, r)] = 1;
-          --missing_;
-        }
-      }
+    const int left = std::max(0, x), right = std::min(w_, x + width);
+    if (left >= right) return;
+    for (int row = std::max(0, y); row < std::min(h_, y + height); ++row)
+      std::memset(painted_.data() + static_cast<size_t>(row) * static_cast<size_t>(w_) + static_cast<size_t>(left), 1,
+                  static_cast<size_t>(right - left));
   }
-  bool Complete() const { return missing_ == 0; }
+  bool Complete() const { return std::memchr(painted_.data(), 0, painted_.size()) == nullptr; }
+  std::string FirstMissing() const {
+    const void* at = std::memchr(painted_.data(), 0, painted_.size());
+    if (!at) return "none";
+    const auto i = static_cast<size_t>(static_cast<const uint8_t*>(at) - painted_.data());
+    return "(" + std::to_string(i % static_cast<size_t>(w_)) + ", " + std::to_string(i / static_cast<size_t>(w_)) + ")";
+  }
 
  private:
-  static constexpr int kTile = 16;
-  size_t Index(int c, int r) const {
-    return static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
-  }
   int w_, h_;
-  Rect excluded_;
-  int columns_ = 0, rows_ = 0;
   std::vector<uint8_t> painted_;
-  size_t missing_ = 0;
 };
 
 int RunApp(Display* d, Probe& probe, char** argv) {
@@ -396,7 +396,12 @@ int RunApp(Display* d, Probe& probe, char** argv) {
   int damageEvent = 0, damageError = 0;
   if (!XDamageQueryExtension(d, &damageEvent, &damageError)) return fail("the display lacks DAMAGE");
   XSelectInput(d, client, StructureNotifyMask);
-  const Damage damage = XDamageCreate(d, client, XDamageReportRawRectangles);
+  // The window and every window inside it, with its place in the window:
+  // a program may paint through child windows of its own.
+  std::vector<std::pair<Window, Offset>> painters;
+  probe.CollectTree(client, client, painters);
+  std::vector<Damage> damages;
+  for (const auto& [w, offset] : painters) damages.push_back(XDamageCreate(d, w, XDamageReportRawRectangles));
   XTestFakeMotionEvent(d, -1, clientRect->left + clickX, clientRect->top + clickY, CurrentTime);
   XSync(d, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // hover repaint out of the way
@@ -405,6 +410,9 @@ int RunApp(Display* d, Probe& probe, char** argv) {
     XNextEvent(d, &e);
   }
   const long idleKb = RssKb(pid);
+  // Made before the click: the probe must not be busy while it times.
+  const std::vector<uint32_t> expected = ExpectedPicture(probe, {before, toolbar}, kMarkerAtClick);
+  PaintedPixels painted(probe.W(), probe.H(), toolbar);
 
   // The click; the markers change before the program can have read the
   // screen (the server sends it the click only after this batch), so a
@@ -415,12 +423,10 @@ int RunApp(Display* d, Probe& probe, char** argv) {
   probe.DrawMarkers(kMarkerAtClick);
   XFlush(d);
 
-  // Done when the window covers the desktop, has painted all of it since it
-  // came to that size (a window that is mapped but not painted shows the
-  // old screen, which looks just like a frozen picture), and the screen
-  // shows the desktop as it was at the click.
-  const std::vector<uint32_t> expected = ExpectedPicture(probe, {before, toolbar}, kMarkerAtClick);
-  PaintedTiles painted(probe.W(), probe.H(), toolbar);
+  // Done when the window covers the desktop, has painted every part of it
+  // since the click (a window that is mapped but not painted shows the old
+  // screen, which looks just like a frozen picture), and the screen shows
+  // the desktop as it was at the click.
   bool fullSize = false;
   const auto deadline = start + std::chrono::seconds(20);
   double ms = -1;
@@ -429,13 +435,14 @@ int RunApp(Display* d, Probe& probe, char** argv) {
       XEvent e;
       XNextEvent(d, &e);
       if (e.type == ConfigureNotify && e.xconfigure.window == client) {
-        const bool full = e.xconfigure.width == probe.W() && e.xconfigure.height == probe.H();
-        if (full != fullSize) painted.Reset();
-        fullSize = full;
-        Note(start, full ? "window at the desktop's size" : "window resized");
+        fullSize = e.xconfigure.width == probe.W() && e.xconfigure.height == probe.H();
+        Note(start, fullSize ? "window at the desktop's size" : "window resized");
       } else if (e.type == damageEvent + XDamageNotify) {
+        // Damage is what reached the screen, in the window's coordinates;
+        // the window's content moves with it.
         const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
-        if (fullSize && n.drawable == client) painted.Mark(n.area.x, n.area.y, n.area.width, n.area.height);
+        for (const auto& [w, offset] : painters)
+          if (n.drawable == w) painted.Mark(offset.x + n.area.x, offset.y + n.area.y, n.area.width, n.area.height);
       }
     }
     if (fullSize && painted.Complete() && probe.CoversDesktop(probe.Viewable(client)) && screen.Read()) {
@@ -452,7 +459,13 @@ int RunApp(Display* d, Probe& probe, char** argv) {
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     if (!XPending(d)) poll(&fd, 1, 1);
   }
-  XDamageDestroy(d, damage);
+  for (const Damage damage : damages) XDamageDestroy(d, damage);
+  if (ms < 0 && screen.Read()) {
+    const std::string why = "timed out: full size " + std::to_string(fullSize) + ", first unpainted pixel " + painted.FirstMissing() + ", covering " +
+                            std::to_string(probe.CoversDesktop(probe.Viewable(client))) + ", picture right " +
+                            std::to_string(Shows(screen, probe, expected, false));
+    Note(start, why.c_str());
+  }
   if (ms < 0) return fail("no frozen picture within 20 s");
 
   // Frozen: the desktop changes under the window, the screen does not.

@@ -345,7 +345,6 @@ void MainWindow::SetWindowState(TWindowState state) {
     coversDesktop_ = true;
     bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
     X11ConfigureWait grown(isVisible() ? winId() : 0);
-    grown.Request(bounds_.x(), bounds_.y(), bounds_.width(), bounds_.height());
     setGeometry(bounds_);
     raise();
     activateWindow();

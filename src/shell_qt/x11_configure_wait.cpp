@@ -32,25 +32,10 @@ X11ConfigureWait::~X11ConfigureWait() {
   if (display_) XCloseDisplay(display_);
 }
 
-namespace {
-
-void FlushToolkit() {
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
-}
-
-}  // namespace
-
-void X11ConfigureWait::Request(int x, int y, int width, int height) {
-  if (!display_ || width <= 0 || height <= 0) return;
-  FlushToolkit();  // a frame change asked for before goes first
-  XMoveResizeWindow(display_, static_cast<Window>(window_), x, y, static_cast<unsigned>(width),
-                    static_cast<unsigned>(height));
-  XFlush(display_);
-}
-
 bool X11ConfigureWait::Until(int width, int height, int timeoutMs) {
   if (!display_ || (width == width_ && height == height_)) return true;
-  FlushToolkit();  // the toolkit's own request for the new size
+  // The request for the new size is still in the toolkit's buffer.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     while (XPending(display_)) {

@@ -23,10 +23,6 @@ class X11ConfigureWait {
   X11ConfigureWait(const X11ConfigureWait&) = delete;
   X11ConfigureWait& operator=(const X11ConfigureWait&) = delete;
 
-  // Asks for the window's new place and size at once, after whatever the
-  // toolkit still holds in its buffer, so the window manager can work on
-  // it while the toolkit lays out the window for the new size.
-  void Request(int x, int y, int width, int height);
   // Returns true once the window is width x height, false after timeoutMs
   // without that.
   bool Until(int width, int height, int timeoutMs);

@@ -344,7 +344,8 @@ void MainWindow::SetWindowState(TWindowState state) {
     // so every pixel of the picture lies where it was copied from.
     coversDesktop_ = true;
     bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
-    X11ConfigureWait grown(isVisible() ? winId() : 0);
+    const bool grows = isVisible() && size() != bounds_.size();
+    X11ConfigureWait grown(grows ? watch_.Get() : nullptr, grows ? winId() : 0);
     setGeometry(bounds_);
     raise();
     activateWindow();

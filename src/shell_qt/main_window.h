@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/reg_file_registry.h"
 #include "shell_qt/qt_canvas.h"
+#include "shell_qt/x11_configure_wait.h"
 
 namespace glasslate {
 
@@ -95,6 +96,7 @@ class MainWindow : public QWidget, public Host {
   // geometry() can lag behind.
   QRect bounds_;
   QMargins frameMargins_;
+  X11WatchConnection watch_;  // for waiting on the window manager
   // The client place last asked for, until the window manager confirms it.
   std::optional<QRect> requestedClient_;
   QElapsedTimer requestedAt_;

@@ -11,29 +11,40 @@
 
 namespace glasslate {
 
-X11ConfigureWait::X11ConfigureWait(unsigned long window) : window_(window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || window == 0) return;
-  display_ = XOpenDisplay(nullptr);
-  if (!display_) return;
-  XWindowAttributes attributes;
-  // A window that is gone answers with an error; ignore errors meanwhile.
-  auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  XSelectInput(display_, window_, StructureNotifyMask);
-  if (XGetWindowAttributes(display_, window_, &attributes)) {
-    width_ = attributes.width;
-    height_ = attributes.height;
-  }
-  XSync(display_, False);
-  XSetErrorHandler(previous);
-}
-
-X11ConfigureWait::~X11ConfigureWait() {
+X11WatchConnection::~X11WatchConnection() {
   if (display_) XCloseDisplay(display_);
 }
 
+Display* X11WatchConnection::Get() {
+  if (!tried_) {
+    tried_ = true;
+    if (qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display_ = XOpenDisplay(nullptr);
+  }
+  return display_;
+}
+
+X11ConfigureWait::X11ConfigureWait(Display* display, unsigned long window)
+    : display_(window ? display : nullptr), window_(window) {
+  if (!display_) return;
+  // Errors on this connection (a window already gone) only end the wait.
+  previousHandler_ = reinterpret_cast<void (*)()>(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }));
+  while (XPending(display_)) {  // left over from an earlier wait
+    XEvent stale;
+    XNextEvent(display_, &stale);
+  }
+  XSelectInput(display_, static_cast<Window>(window_), StructureNotifyMask);
+  XFlush(display_);
+}
+
+X11ConfigureWait::~X11ConfigureWait() {
+  if (!display_) return;
+  XSelectInput(display_, static_cast<Window>(window_), NoEventMask);
+  XFlush(display_);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previousHandler_));
+}
+
 bool X11ConfigureWait::Until(int width, int height, int timeoutMs) {
-  if (!display_ || (width == width_ && height == height_)) return true;
+  if (!display_) return true;
   // The request for the new size is still in the toolkit's buffer.
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

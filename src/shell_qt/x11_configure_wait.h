@@ -7,18 +7,32 @@
 // window manager do its part first.
 #pragma once
 
-#include <memory>
-
 typedef struct _XDisplay Display;
 
 namespace glasslate {
 
+// A display connection for watching the window, opened when first needed
+// and kept (opening one costs more than the wait itself).
+class X11WatchConnection {
+ public:
+  X11WatchConnection() = default;
+  ~X11WatchConnection();
+  X11WatchConnection(const X11WatchConnection&) = delete;
+  X11WatchConnection& operator=(const X11WatchConnection&) = delete;
+  // Null when not on X11 or the display cannot be opened.
+  Display* Get();
+
+ private:
+  Display* display_ = nullptr;
+  bool tried_ = false;
+};
+
 class X11ConfigureWait {
  public:
-  // Starts watching `window` on a connection of its own; create it before
-  // asking for the new size so the answer cannot be missed. Watches
-  // nothing when the display cannot be opened (Until then returns at once).
-  explicit X11ConfigureWait(unsigned long window);
+  // Starts watching `window`; create it before asking for the new size so
+  // the answer cannot be missed. Watches nothing when `display` is null or
+  // the window is 0 (Until then returns at once).
+  X11ConfigureWait(Display* display, unsigned long window);
   ~X11ConfigureWait();
   X11ConfigureWait(const X11ConfigureWait&) = delete;
   X11ConfigureWait& operator=(const X11ConfigureWait&) = delete;
@@ -28,9 +42,10 @@ class X11ConfigureWait {
   bool Until(int width, int height, int timeoutMs);
 
  private:
-  Display* display_ = nullptr;
+  Display* display_;
   unsigned long window_;
-  int width_ = -1, height_ = -1;  // the size when watching began
+  // Xlib's error handler to put back (its type needs Xlib's header).
+  void (*previousHandler_)() = nullptr;
 };
 
 }  // namespace glasslate

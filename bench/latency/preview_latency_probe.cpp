@@ -34,6 +34,8 @@
 
 #include "app/layout.h"
 
+#include "../x_window_lookup.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -53,22 +55,6 @@ double MsSince(Clock::time_point start) {
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-Window FindByTitle(Display* d, Window w, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(d, w, &name) && name) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return w;
-  }
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = FindByTitle(d, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
 struct Placed {
   Window window = 0;
   int x = 0, y = 0, width = 0, height = 0;  // client area on the screen
@@ -77,7 +63,7 @@ struct Placed {
 // The viewable window with the title, where its client area lies.
 Placed Find(Display* d, const char* title) {
   Placed p;
-  p.window = FindByTitle(d, DefaultRootWindow(d), title);
+  p.window = glasslate::bench::FindWindowByTitle(d, DefaultRootWindow(d), title);
   XWindowAttributes attrs;
   if (!p.window || !XGetWindowAttributes(d, p.window, &attrs) || attrs.map_state != IsViewable) return {};
   Window unused;

@@ -18,23 +18,9 @@
 #include <string>
 #include <thread>
 
-namespace {
+#include "../x_window_lookup.h"
 
-Window FindByTitle(Display* d, Window w, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(d, w, &name) && name) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return w;
-  }
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = FindByTitle(d, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
+namespace {
 
 long RssKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -68,7 +54,7 @@ int main(int argc, char** argv) {
   const auto deadline = start + std::chrono::seconds(20);
   double ms = -1;
   while (std::chrono::steady_clock::now() < deadline) {
-    const Window w = FindByTitle(d, DefaultRootWindow(d), title);
+    const Window w = glasslate::bench::FindWindowByTitle(d, DefaultRootWindow(d), title);
     XWindowAttributes attrs;
     if (w && XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable && px < attrs.width &&
         py < attrs.height) {

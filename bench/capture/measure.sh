@@ -2,15 +2,17 @@
 # Entering a capture mode, from the click on "Mesure" to the frozen picture
 # fully on screen, beside a peer screen-capture tool (Debian's flameshot,
 # `flameshot gui` with its help message off) from its start to its frozen
-# frame, measured the same way in the same run; and the program's memory
-# idle, in capture and after leaving capture. Each size runs on a private
-# Xvfb with openbox; medians over RUNS runs of each (default 9).
+# frame on screen, both timed by capture_probe in the same run; and the
+# program's memory (VmRSS) idle, in capture and after leaving capture. Each
+# size runs on a private Xvfb with openbox; medians over RUNS runs of each
+# (default 9). The machine's load moves both figures: compare the ratio.
 #
 #   bench/capture/measure.sh [BUILD_DIR] [RUNS] [SIZES...]
 #   e.g. bench/capture/measure.sh build 9 1920x1080 3840x2160
 #
-# Needs the BENCH_PACKAGES of scripts/packages.sh (flameshot) besides the
-# test packages; build the targets glasslate and capture_probe first.
+# Needs the BENCH_PACKAGES of scripts/packages.sh (flameshot, and
+# libxdamage-dev for the probe) besides the test packages; build the targets
+# glasslate and capture_probe first.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-9}

@@ -55,9 +55,11 @@ TEST_F(WineControlsTest, ATextThatIsNoNumberIsShownInAMessageBoxAndTheProgramGoe
     return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty();
   }));
   // The program goes on: an offset typed next turns the ruler (5 degrees:
-  // the upright arm crosses row 50 at x = 4).
-  ClickClient(420, 8);
+  // the upright arm crosses row 50 at x = 4). The first click after the
+  // message box may only give the window back its activation.
   ASSERT_TRUE(FocusReaches("Glasslate"));
+  ClickClient(420, 8);
+  ClickClient(420, 8);
   Input().Key(XK_Home);
   Input().Key(XK_End, {XK_Shift_L});
   Input().Type("5");

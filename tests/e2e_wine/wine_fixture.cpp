@@ -93,6 +93,9 @@ void WineFixture::SetUp() {
   options.logDir = ArtifactDir();
   session_ = std::make_unique<XSession>(options);
   input_ = std::make_unique<XInput>(Dpy());
+  // Openbox holds a click briefly while keys go straight through: keys typed
+  // right after a click must not overtake it.
+  input_->SetAfterPress([this] { session_->SyncWithWindowManager(); });
   backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop);
   input_->MoveTo(5, 1000);
   // Every test starts without stored settings.
@@ -179,10 +182,17 @@ Rect WineFixture::Outer() {
 }
 
 Rect WineFixture::Client() {
-  const Rect outer = Outer();
+  // Wine repaints the toolbar now and then (focus changes): look again
+  // until the drawing area is seen whole, for a bounded time.
   std::string problem;
-  const Rect client = LocateClient(GrabScreen(Dpy(), outer), outer, problem);
-  if (!problem.empty()) throw std::runtime_error(problem);
+  Rect client;
+  const bool found = Eventually("the drawing area is found", [&] {
+    const Rect outer = Outer();
+    problem.clear();
+    client = LocateClient(GrabScreen(Dpy(), outer), outer, problem);
+    return problem.empty();
+  }, kScreenTimeout);
+  if (!found) throw std::runtime_error(problem);
   return client;
 }
 

@@ -281,7 +281,9 @@ void MainWindow::ApplyGeometry() {
                      std::max(1, bounds_.height() - frame.top() - frame.bottom()));
   requestedClient_ = client;
   requestedAt_.start();
+  const bool qtSkipsIt = geometry() == client && isVisible();
   setGeometry(client);
+  if (qtSkipsIt) RequestClientGeometry(winId(), client.x(), client.y(), client.width(), client.height());
   applyingGeometry_ = false;
 }
 

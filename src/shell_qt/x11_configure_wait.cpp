@@ -64,4 +64,16 @@ bool X11ConfigureWait::Until(int width, int height, int timeoutMs) {
   }
 }
 
+void RequestClientGeometry(unsigned long window, int x, int y, int width, int height) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !window || width <= 0 || height <= 0) return;
+  // Positions go out as 32-bit values that the server reads as signed.
+  const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),
+                             static_cast<uint32_t>(height)};
+  xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(x11->connection());
+}
+
 }  // namespace glasslate

@@ -48,4 +48,10 @@ class X11ConfigureWait {
   void (*previousHandler_)() = nullptr;
 };
 
+// Asks the X server to place a top-level client window at (x, y) with the
+// given size, on the toolkit's own connection. Qt sends no request for the
+// geometry it last heard of, and that may be a stale report of an earlier
+// move while the latest one is still on its way.
+void RequestClientGeometry(unsigned long window, int x, int y, int width, int height);
+
 }  // namespace glasslate

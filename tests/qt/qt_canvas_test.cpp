@@ -183,3 +183,25 @@ TEST(SeeThroughMaskTest, KeyPixelsAreLeftOutAndTheToolbarKept) {
 
 }  // namespace
 }  // namespace glasslate
+
+namespace glasslate {
+namespace {
+
+TEST(SeeThroughMaskTest, RepeatedRowsJoinOneBandAndEveryPixelIsRight) {
+  // Ticks standing on the bottom edge: forty identical rows, then a row of
+  // its own, a gap, and more identical rows.
+  QImage image(64, 60, QImage::Format_RGB32);
+  image.fill(0xFFC0C0C0);
+  for (int y = 10; y < 50; ++y)
+    for (int x = 0; x < 64; x += 4) image.setPixel(x, y, 0xFF000000);
+  for (int x = 0; x < 30; ++x) image.setPixel(x, 50, 0xFF000000);
+  for (int y = 53; y < 60; ++y) image.setPixel(7, y, 0xFF000000);
+  const QRegion region = OpaqueRegion(image, clSilver, QRect());
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 64; ++x)
+      ASSERT_EQ(region.contains(QPoint(x, y)), image.pixel(x, y) != 0xFFC0C0C0) << x << "," << y;
+  EXPECT_EQ(region.rectCount(), 16 + 1 + 1);
+}
+
+}  // namespace
+}  // namespace glasslate

@@ -27,6 +27,19 @@
 
 namespace glasslate {
 
+namespace {
+
+// The modifier set the handlers take: Shift, Alt, Ctrl.
+TShiftState ShiftStateOf(const QInputEvent* e) {
+  TShiftState s = 0;
+  if (e->modifiers() & Qt::ShiftModifier) s |= ssShift;
+  if (e->modifiers() & Qt::AltModifier) s |= ssAlt;
+  if (e->modifiers() & Qt::ControlModifier) s |= ssCtrl;
+  return s;
+}
+
+}  // namespace
+
 // The drawing area: fills the client area under the toolbar, shows the back
 // buffer and reports the mouse to the paint box model.
 class OverlayWidget : public QWidget {
@@ -76,13 +89,7 @@ class OverlayWidget : public QWidget {
     if (e->button() == Qt::MiddleButton) return TMouseButton::mbMiddle;
     return TMouseButton::mbLeft;
   }
-  static TShiftState Shift(QInputEvent* e) {
-    TShiftState s = 0;
-    if (e->modifiers() & Qt::ShiftModifier) s |= ssShift;
-    if (e->modifiers() & Qt::AltModifier) s |= ssAlt;
-    if (e->modifiers() & Qt::ControlModifier) s |= ssCtrl;
-    return s;
-  }
+  static TShiftState Shift(QInputEvent* e) { return ShiftStateOf(e); }
   void Press(QMouseEvent* e, bool doubleClick) {
     const QPoint p = e->position().toPoint();
     window_->Dispatch(
@@ -441,10 +448,7 @@ void MainWindow::ShowError(const std::string& message) {
 void MainWindow::SendKeyDown(TObject& sender, QKeyEvent* event) {
   uint16_t key = VirtualKey(event->key());
   if (key == 0) return;  // only the arrow keys do anything
-  TShiftState shift = 0;
-  if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
-  if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
-  if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+  const TShiftState shift = ShiftStateOf(event);
   Dispatch([&] { form_->FormKeyDown(sender, key, shift); });
 }
 

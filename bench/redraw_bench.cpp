@@ -1,12 +1,17 @@
 // Redraw cost of each instrument, with the see-through shape update, beside
 // one memcpy of a frame of the same size measured in the same run.
 //
-//   build/glasslate_bench --benchmark_filter=Redraw
+//   bench/redraw/measure.sh [BUILD_DIR]   (a private Xvfb with openbox)
 //
 // Compare BM_Redraw/<mode>/<w>/<h> with BM_FrameCopy/<w>/<h>.
 #include <benchmark/benchmark.h>
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,14 +32,37 @@ void BM_FrameCopy(benchmark::State& state) {
   }
 }
 
+// Waits until the X server has handled every request sent so far, so the
+// time of a redraw includes the server's share (the shape, the pixels).
+void WaitForXServer() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return;  // offscreen: nothing to wait for
+  xcb_connection_t* connection = x11->connection();
+  free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // Mode code in range(0); window client size in range(1) x range(2).
 void BM_Redraw(benchmark::State& state) {
   MainWindow window(96);
   window.ShowFirstTime();
-  window.resize(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
-  QApplication::processEvents();
+  const QSize size(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  window.resize(size);
+  // Measured on the window as the user sees it: mapped, at its new size.
+  QElapsedTimer waited;
+  waited.start();
+  while ((window.size() != size || !window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (window.size() != size) state.SkipWithError("the window did not take the size");
   window.Form().Mode = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) window.Form().RedrawOverlay();
+  // Every redraw draws something else (the offset alternates), so the shape
+  // and the pixels on screen change each time, as when the user steps it.
+  bool odd = false;
+  for (auto _ : state) {
+    window.Form().Offset = odd ? 1 : 0;
+    odd = !odd;
+    window.Form().RedrawOverlay();
+    WaitForXServer();
+  }
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -57,4 +57,11 @@ QRegion DamageTiles::Region() const {
   return region;
 }
 
+QRegion CoverInTiles(const QRegion& region, int width, int height) {
+  DamageTiles tiles;
+  tiles.Reset(width, height);
+  for (const QRect& rect : region) tiles.MarkRect(rect);
+  return tiles.Region();
+}
+
 }  // namespace glasslate

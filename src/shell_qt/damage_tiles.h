@@ -76,4 +76,9 @@ void DamageTiles::ForEachRun(F&& run) const {
   }
 }
 
+// The tiles of a width x height grid that `region` touches, as runs: a few
+// rectangles covering it where the region itself may have thousands of thin
+// ones (a see-through shape has a run for every stroke of every row).
+QRegion CoverInTiles(const QRegion& region, int width, int height);
+
 }  // namespace glasslate

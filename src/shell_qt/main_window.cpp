@@ -19,6 +19,7 @@
 
 #include "app/layout.h"
 #include "app/run_handler.h"
+#include "shell_qt/damage_tiles.h"
 #include "shell_qt/large_image.h"
 #include "shell_qt/see_through_mask.h"
 #include "shell_qt/x11_configure_wait.h"
@@ -59,15 +60,21 @@ class OverlayWidget : public QWidget {
     return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
   }
 
+ public:
+  // Shows `region` of the back buffer now: straight to the X window where
+  // the presenter works, else through a paint event.
+  void Show(const QRegion& region) {
+    if (X11Presenter* presenter = Presenter())
+      window_->PresentOverlay(*presenter, region);
+    else
+      repaint(region);
+  }
+
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (testAttribute(Qt::WA_PaintOnScreen)) {
-      if (!presenter_) presenter_ = X11Presenter::For(*this);
-      if (presenter_) {
-        window_->PresentOverlay(*presenter_, event->region());
-        return;
-      }
-      setAttribute(Qt::WA_PaintOnScreen, false);  // the ordinary way from now on
+    if (X11Presenter* presenter = Presenter()) {
+      window_->PresentOverlay(*presenter, event->region());
+      return;
     }
     QPainter painter(this);
     window_->PaintOverlay(painter, event->region());
@@ -95,6 +102,13 @@ class OverlayWidget : public QWidget {
     window_->Dispatch(
         [&] { window_->Form().PaintBox1.MouseDown(Button(e), Shift(e), p.x(), p.y(), doubleClick); });
   }
+  X11Presenter* Presenter() {
+    if (!testAttribute(Qt::WA_PaintOnScreen)) return nullptr;
+    if (!presenter_) presenter_ = X11Presenter::For(*this);
+    if (!presenter_) setAttribute(Qt::WA_PaintOnScreen, false);  // the ordinary way from now on
+    return presenter_.get();
+  }
+
   MainWindow* window_;
   std::unique_ptr<X11Presenter> presenter_;
 };
@@ -397,13 +411,15 @@ void MainWindow::OverlayDrawn() {
   // Only what changed since the last show: for the live preview, the tiles
   // the previous and the new drawing cover.
   const QRegion changed = canvas_.TakeChangedRegion();
-  if (!changed.isEmpty()) overlay_->repaint(changed);
+  if (!changed.isEmpty()) overlay_->Show(changed);
   frameCurrent_ = false;
 }
 
 void MainWindow::RebuildShape() {
   const QRect toolbar = natives_.at(&form_->Panel8)->geometry();
-  setMask(OpaqueRegion(frame_, clSilver, toolbar));
+  // After a fill with the key, only what was drawn since can be opaque.
+  const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
+  setMask(OpaqueRegion(frame_, clSilver, toolbar, drawn ? *drawn : QRegion(frame_.rect())));
 }
 
 void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
@@ -413,7 +429,19 @@ void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
     inPaint_ = false;
   }
   canvas_.Flush();
-  presenter.Show(frame_, area);
+  // Pixels outside the see-through shape are never seen, and the X server
+  // clips what it is sent to the shape. It also walks the shape's every
+  // rectangle for each request, and a gauge's shape has thousands: with a
+  // shape, the few rows of tiles that cover the change go out as one block;
+  // without one (capture), just the tiles.
+  const QRegion shape = transparent_ ? mask() : QRegion();
+  const int w = frame_.width(), h = frame_.height();
+  if (shape.isEmpty()) {
+    presenter.Show(frame_, CoverInTiles(area, w, h));
+  } else {
+    const QRegion visible = area.intersected(CoverInTiles(shape, w, h));
+    presenter.Show(frame_, QRegion(CoverInTiles(visible, w, h).boundingRect()));
+  }
   frameCurrent_ = false;
 }
 

@@ -101,8 +101,9 @@ void QtCanvas::SetImage(QImage* image) {
 
 void QtCanvas::ForgetEverything() {
   copyBase_.reset();
+  fillBase_.reset();
   const int w = image_ ? image_->width() : 0, h = image_ ? image_->height() : 0;
-  sinceCopy_.Reset(w, h);
+  sinceBase_.Reset(w, h);
   unshown_.Reset(w, h);
   unshown_.MarkAll();
   stamp_ = NextStamp();
@@ -114,12 +115,12 @@ void QtCanvas::BeginWrite() {
 }
 
 void QtCanvas::Mark(const QRect& rect) {
-  sinceCopy_.MarkRect(rect);
+  sinceBase_.MarkRect(rect);
   unshown_.MarkRect(rect);
 }
 
 void QtCanvas::MarkPixel(int64_t x, int64_t y) {
-  sinceCopy_.MarkPixel(x, y);
+  sinceBase_.MarkPixel(x, y);
   unshown_.MarkPixel(x, y);
 }
 
@@ -157,6 +158,13 @@ std::optional<uint64_t> QtCanvas::ContentStamp() {
   Flush();
   BeginWrite();  // a write behind the canvas's back gives a new stamp
   return stamp_;
+}
+
+std::optional<QRegion> QtCanvas::DrawnSinceFill(TColor colour) {
+  Flush();
+  BeginWrite();  // a write behind the canvas's back forgets the fill
+  if (!fillBase_ || *fillBase_ != ToQColor(colour).rgb()) return std::nullopt;
+  return sinceBase_.Region();
 }
 
 QRegion QtCanvas::TakeChangedRegion() {
@@ -359,9 +367,36 @@ void QtCanvas::FillRect(const TRect& rect) {
   const QRect r = Normalized(rect.left, rect.top, rect.right, rect.bottom).intersected(image_->rect());
   if (r.isEmpty()) return;
   BeginWrite();
+  const QColor colour = ToQColor(BrushColor());
+  if (r == image_->rect()) {
+    const QRgb rgb = colour.rgb();
+    if (partialRestore_ && fillBase_ == rgb) {
+      // Everything outside the tiles drawn on still holds this colour.
+      Flush();
+      uchar* const bits = image_->bits();
+      const qsizetype bytesPerLine = image_->bytesPerLine();
+      sinceBase_.ForEachRun([&](const QRect& run) {
+        for (int y = run.top(); y <= run.bottom(); ++y) {
+          QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+          std::fill(row + run.left(), row + run.left() + run.width(), rgb);
+        }
+        unshown_.MarkRect(run);
+      });
+    } else {
+      QPainter& p = Painter();
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(r, colour);
+      unshown_.MarkRect(r);
+      copyBase_.reset();
+      fillBase_ = rgb;
+    }
+    sinceBase_.Clear();
+    EndWrite();
+    return;
+  }
   QPainter& p = Painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(r, ToQColor(BrushColor()));
+  p.fillRect(r, colour);
   Mark(r);
   EndWrite();
 }
@@ -400,7 +435,7 @@ void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRe
     if (repeat) {
       // Everything outside the tiles drawn on still holds the source's
       // pixels: copying those tiles back is the same as a full copy.
-      sinceCopy_.ForEachRun([&](const QRect& run) {
+      sinceBase_.ForEachRun([&](const QRect& run) {
         const QRect part = run.intersected(visible);
         if (part.isEmpty()) return;
         CopyRows(*image_, src, d, part);
@@ -410,9 +445,10 @@ void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRe
       if (!visible.isEmpty()) CopyRows(*image_, src, d, visible);
       unshown_.MarkRect(visible);
       copyBase_.reset();
+      fillBase_.reset();
       if (stable) copyBase_ = CopyBase{pixels, sourceStamp, sourceRect, dest};
     }
-    sinceCopy_.Clear();
+    sinceBase_.Clear();
     EndWrite();
     return;
   }

@@ -9,8 +9,11 @@
 // that repeats the last full copy, from the same source with its pixels
 // unchanged, copies back only the tiles drawn on since then: the live
 // preview restores the picture on every pointer move, and the result is the
-// same as a full copy at a fraction of the cost. The canvas also reports
-// what changed since the window last showed it, so only that is repainted.
+// same as a full copy at a fraction of the cost. A fill of the whole image
+// that repeats the last one, with the same colour, likewise refills only
+// the tiles drawn on since (a gauge redraw clears the window first). The
+// canvas also reports what changed since the window last showed it, so only
+// that is repainted.
 #pragma once
 
 #include <QFont>
@@ -71,7 +74,10 @@ class QtCanvas : public CanvasBase, public PixelSource {
   // new image or a full copy): what a window showing the image has to
   // repaint.
   QRegion TakeChangedRegion();
-  // Off: every CopyRect copies in full (for comparison in tests).
+  // The tiles that may hold another colour than `colour`, when the whole
+  // image was last filled with it; none when the canvas cannot tell.
+  std::optional<QRegion> DrawnSinceFill(TColor colour);
+  // Off: every CopyRect and FillRect works in full (for comparison in tests).
   void SetPartialRestore(bool on) { partialRestore_ = on; }
 
  private:
@@ -102,7 +108,10 @@ class QtCanvas : public CanvasBase, public PixelSource {
   QImage* image_;
   bool partialRestore_ = true;
   std::optional<CopyBase> copyBase_;
-  DamageTiles sinceCopy_;  // drawn on since copyBase_ was made or redone
+  // The colour of the last fill of the whole image; only while no copy
+  // (copyBase_) has come since.
+  std::optional<QRgb> fillBase_;
+  DamageTiles sinceBase_;  // drawn on since copyBase_ or fillBase_ was made or redone
   DamageTiles unshown_;    // changed since TakeChangedRegion
   uint64_t stamp_ = 0;
   // The image's cacheKey after the canvas's last write: any other write

@@ -11,7 +11,12 @@
 namespace glasslate {
 
 // Built from horizontal runs of non-key pixels, row by row (much faster
-// than going through a bitmap mask).
-QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque);
+// than going through a bitmap mask). Only the pixels inside `within` are
+// looked at: the caller knows the rest holds the key colour (a gauge drawn
+// after a fill with the key touches a small part of a full-screen image).
+QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque, const QRegion& within);
+inline QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque) {
+  return OpaqueRegion(image, key, alwaysOpaque, QRegion(image.rect()));
+}
 
 }  // namespace glasslate

@@ -1,10 +1,14 @@
 #include "shell_qt/x11_presenter.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,9 +16,14 @@ namespace glasslate {
 
 namespace {
 
-// Pixels per request at most: well under any server's request limit, and
-// small enough that the server's request buffer stays small.
+// Pixels per plain request at most: well under any server's request limit,
+// and small enough that the server's request buffer stays small.
 constexpr int64_t kRequestBytes = 256 * 1024;
+// The staging area grows with the largest show up to this; a larger one is
+// sent in parts, waiting for the server between them. The smallest holds
+// a row of the widest window X allows.
+constexpr size_t kMinStagingBytes = 256 * 1024;
+constexpr size_t kMaxStagingBytes = 8 * 1024 * 1024;
 
 bool TakesRgb32(xcb_connection_t* connection, uint8_t depth) {
   const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -31,6 +40,15 @@ struct X11Presenter::Native {
   xcb_window_t window;
   xcb_gcontext_t gc;
   uint8_t depth;
+  bool shmOffered;  // the server has the shared-memory extension
+  // The staging area, attached on both sides while `staging` is set.
+  xcb_shm_seg_t segment = 0;
+  uint8_t* staging = nullptr;
+  size_t capacity = 0;
+  // A round trip sent after the last shared put; its reply means the
+  // server is done reading the staging area.
+  bool pending = false;
+  xcb_get_input_focus_cookie_t doneCookie{};
 };
 
 std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
@@ -43,17 +61,67 @@ std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
   const uint8_t depth = geometry->depth;
   free(geometry);
   if (!TakesRgb32(connection, depth)) return nullptr;
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
   const xcb_gcontext_t gc = xcb_generate_id(connection);
   const uint32_t noExposures = 0;
   xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-  return std::unique_ptr<X11Presenter>(new X11Presenter(std::make_unique<Native>(Native{connection, window, gc, depth})));
+  return std::unique_ptr<X11Presenter>(
+      new X11Presenter(std::make_unique<Native>(Native{connection, window, gc, depth, shm && shm->present})));
 }
 
 X11Presenter::X11Presenter(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 X11Presenter::~X11Presenter() {
+  ReleaseStaging();
   xcb_free_gc(native_->connection, native_->gc);
   xcb_flush(native_->connection);
+}
+
+bool X11Presenter::SharesMemory() const { return native_->shmOffered; }
+
+void X11Presenter::WaitForServer() {
+  if (!native_->pending) return;
+  free(xcb_get_input_focus_reply(native_->connection, native_->doneCookie, nullptr));
+  native_->pending = false;
+}
+
+void X11Presenter::ReleaseStaging() {
+  if (!native_->staging) return;
+  WaitForServer();
+  xcb_shm_detach(native_->connection, native_->segment);
+  shmdt(native_->staging);
+  native_->staging = nullptr;
+  native_->capacity = 0;
+}
+
+bool X11Presenter::EnsureStaging(size_t bytes) {
+  if (!native_->shmOffered) return false;
+  if (native_->capacity >= bytes) return true;
+  ReleaseStaging();
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+    native_->shmOffered = false;
+    return false;
+  }
+  const xcb_shm_seg_t segment = xcb_generate_id(native_->connection);
+  xcb_generic_error_t* error =
+      xcb_request_check(native_->connection, xcb_shm_attach_checked(native_->connection, segment, id, 1));
+  // Marked for removal now: it goes away once both sides have let go, even
+  // if this process dies.
+  shmctl(id, IPC_RMID, nullptr);
+  if (error) {
+    // A display on another machine cannot see this memory.
+    free(error);
+    shmdt(memory);
+    native_->shmOffered = false;
+    return false;
+  }
+  native_->segment = segment;
+  native_->staging = static_cast<uint8_t*>(memory);
+  native_->capacity = bytes;
+  return true;
 }
 
 void X11Presenter::PutRows(const QImage& image, const QRect& rect) {
@@ -81,9 +149,52 @@ void X11Presenter::Show(const QImage& image, const QRegion& region) {
   if (image.format() != QImage::Format_RGB32) return;
   // X coordinates and sizes are 16-bit; no window is larger than that.
   const QRect limit = image.rect().intersected(QRect(0, 0, 32767, 32767));
+  size_t bytes = 0;
   for (const QRect& rect : region) {
     const QRect r = rect.intersected(limit);
-    if (!r.isEmpty()) PutRows(image, r);
+    bytes += static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4;
+  }
+  if (bytes == 0) return;
+  const bool shared = EnsureStaging(std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes));
+  if (shared) WaitForServer();  // the last show's pixels may still be read
+  size_t used = 0;
+  for (const QRect& rect : region) {
+    const QRect r = rect.intersected(limit);
+    if (r.isEmpty()) continue;
+    if (!shared) {
+      PutRows(image, r);
+      continue;
+    }
+    const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom();) {
+      size_t fit = (native_->capacity - used) / rowBytes;
+      if (fit == 0) {
+        // Full: wait for the server to read it, then start again.
+        native_->doneCookie = xcb_get_input_focus(native_->connection);
+        native_->pending = true;
+        WaitForServer();
+        used = 0;
+        fit = native_->capacity / rowBytes;
+      }
+      const int rows = static_cast<int>(std::min<size_t>(fit, static_cast<size_t>(r.bottom() + 1 - y)));
+      uint8_t* to = native_->staging + used;
+      for (int row = 0; row < rows; ++row)
+        std::memcpy(to + static_cast<size_t>(row) * rowBytes,
+                    image.constScanLine(y + row) + static_cast<ptrdiff_t>(r.left()) * 4, rowBytes);
+      xcb_shm_put_image(native_->connection, native_->window, native_->gc, static_cast<uint16_t>(r.width()),
+                        static_cast<uint16_t>(rows), 0, 0, static_cast<uint16_t>(r.width()),
+                        static_cast<uint16_t>(rows), static_cast<int16_t>(r.left()), static_cast<int16_t>(y),
+                        native_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, native_->segment,
+                        static_cast<uint32_t>(used));
+      used += static_cast<size_t>(rows) * rowBytes;
+      y += rows;
+    }
+  }
+  if (shared) {
+    // Not waited for here: the next show waits, usually long after the
+    // server is done.
+    native_->doneCookie = xcb_get_input_focus(native_->connection);
+    native_->pending = true;
   }
   xcb_flush(native_->connection);
 }

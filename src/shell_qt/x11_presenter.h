@@ -4,10 +4,17 @@
 // this process and the X server have to fault in page by page) before the
 // server sees a pixel; for a full-screen picture that costs more than
 // everything else in entering capture together.
+//
+// Pixels travel through a small shared-memory staging area where the server
+// offers one (a local display): the rectangles are packed into it and each
+// is put with a request of a few bytes, which the server clips to the
+// window's see-through shape before copying. Without it they go inside the
+// requests, over the socket.
 #pragma once
 
 #include <QImage>
 #include <QRegion>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,11 +36,18 @@ class X11Presenter {
   // Puts the pixels of `region` of `image` (RGB32) at the same place in
   // the window; parts outside the image are left alone.
   void Show(const QImage& image, const QRegion& region);
+  // True while pixels go through shared memory.
+  bool SharesMemory() const;
 
  private:
   struct Native;
   explicit X11Presenter(std::unique_ptr<Native> native);
   void PutRows(const QImage& image, const QRect& rect);
+  void PutShared(const QImage& image, const QRect& rect);
+  bool EnsureStaging(size_t bytes);
+  void ReleaseStaging();
+  // Waits until the server has read everything put from the staging area.
+  void WaitForServer();
 
   std::unique_ptr<Native> native_;
   std::vector<uint32_t> scratch_;  // a narrow rectangle's rows, made contiguous

@@ -14,7 +14,11 @@
 
 #include "capture/arc_measure.h"
 #include "capture/measure_line.h"
+#include "gauges/circle_gauge.h"
+#include "gauges/protractor.h"
+#include "gauges/ruler.h"
 #include "shell_qt/qt_canvas.h"
+#include "shell_qt/see_through_mask.h"
 
 namespace glasslate {
 namespace {
@@ -204,6 +208,46 @@ TEST_F(PartialRestoreTest, AnyOtherChangeFallsBackToAFullCopy) {
   });
   Run({"after a resize", first, {}, {260, 180}, 1});
   Run({"second move after a resize", first, {}, {270, 190}, 1});
+}
+
+// A gauge redraw: the see-through clear over the whole image, then one
+// instrument. The two canvases must agree pixel for pixel although the
+// partial one refills only what the last drawing covered, and the shape
+// built from the drawn tiles alone must be the shape of the whole image.
+TEST_F(PartialRestoreTest, GaugeRedrawsRefillOnlyTheLastDrawingAndItsShapeIsExact) {
+  struct Redraw {
+    const char* what;
+    int mode;  // 0 ruler, 1 circles, 2 protractor
+    double offset;
+  };
+  const Redraw redraws[] = {
+      {"ruler", 0, 0},          {"ruler moved", 0, 3},          {"ruler moved back", 0, 0},
+      {"circles", 1, 0},        {"circles, larger adjustable", 1, 20}, {"protractor", 2, 0},
+      {"protractor turned", 2, 45}, {"protractor turned back", 2, 0}, {"ruler again", 0, -7},
+  };
+  const QRect toolbar(0, 0, 40, 17);
+  for (const Redraw& r : redraws) {
+    Both([&](QtCanvas& c, QImage&) {
+      c.SetBrushColor(clSilver);
+      c.SetBrushStyle(TBrushStyle::bsSolid);
+      c.FillRect({0, 0, kWidth + 8, kHeight + 30});  // the clear reaches past the client area
+      c.SetBrushStyle(TBrushStyle::bsClear);
+      if (r.mode == 0) DrawRulerArms(c, {kPixelsPerMm, r.offset, kDegToRad, kWidth, kHeight, "IPAPGothic"});
+      if (r.mode == 1) DrawCircleRow(c, {kPixelsPerMm, r.offset, kWidth});
+      if (r.mode == 2) DrawProtractorScale(c, {r.offset, kDegToRad, kWidth, kHeight});
+    });
+    const std::optional<QRegion> drawn = partial.DrawnSinceFill(clSilver);
+    ASSERT_TRUE(drawn.has_value()) << r.what;
+    EXPECT_LT(Area(*drawn), kWidth * kHeight) << r.what;
+    EXPECT_EQ(OpaqueRegion(partialImage, clSilver, toolbar, *drawn), OpaqueRegion(fullImage, clSilver, toolbar))
+        << r.what;
+    Compare(r.what);
+  }
+
+  // Anything else than a fill with the key leaves the canvas unable to say.
+  EXPECT_FALSE(partial.DrawnSinceFill(clWhite).has_value());
+  partialImage.fill(0xFFC0C0C0);
+  EXPECT_FALSE(partial.DrawnSinceFill(clSilver).has_value());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 //   bench/redraw/measure.sh [BUILD_DIR]   (a private Xvfb with openbox)
 //
-// Compare BM_Redraw/<mode>/<w>/<h> with BM_FrameCopy/<w>/<h>.
+// Compare BM_Redraw/<mode>/<w>/<h> with BM_FrameCopy/<w>/<h>; of its wall
+// time, BM_ShapeChange/<mode>/<w>/<h> is the X server's for the shape alone.
 #include <benchmark/benchmark.h>
 
 #include <xcb/xcb.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
 
 namespace {
@@ -41,18 +43,25 @@ void WaitForXServer() {
   free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// Mode code in range(0); window client size in range(1) x range(2).
-void BM_Redraw(benchmark::State& state) {
-  MainWindow window(96);
+// A window of the program at the benchmark's size, shown and exposed.
+bool ShowAtSize(MainWindow& window, benchmark::State& state) {
   window.ShowFirstTime();
   const QSize size(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   window.resize(size);
-  // Measured on the window as the user sees it: mapped, at its new size.
   QElapsedTimer waited;
   waited.start();
   while ((window.size() != size || !window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
     QApplication::processEvents(QEventLoop::AllEvents, 50);
-  if (window.size() != size) state.SkipWithError("the window did not take the size");
+  if (window.size() == size) return true;
+  state.SkipWithError("the window did not take the size");
+  return false;
+}
+
+// Mode code in range(0); window client size in range(1) x range(2).
+void BM_Redraw(benchmark::State& state) {
+  MainWindow window(96);
+  // Measured on the window as the user sees it: mapped, at its new size.
+  if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
   // Every redraw draws something else (the offset alternates), so the shape
   // and the pixels on screen change each time, as when the user steps it.
@@ -61,6 +70,28 @@ void BM_Redraw(benchmark::State& state) {
     window.Form().Offset = odd ? 1 : 0;
     odd = !odd;
     window.Form().RedrawOverlay();
+    WaitForXServer();
+  }
+}
+
+// The X server's share alone: the same two shapes the redraw benchmark
+// alternates between, set on the same window with nothing drawn. Uncovering
+// what lies beneath a shape of thousands of rectangles is work the server
+// does whoever sets the shape.
+void BM_ShapeChange(benchmark::State& state) {
+  MainWindow window(96);
+  if (!ShowAtSize(window, state)) return;
+  window.Form().Mode = static_cast<int32_t>(state.range(0));
+  QRegion shapes[2];
+  for (int i = 0; i < 2; ++i) {
+    window.Form().Offset = i;
+    window.Form().RedrawOverlay();
+    shapes[i] = window.mask();
+  }
+  int i = 0;
+  for (auto _ : state) {
+    window.setMask(shapes[i]);
+    i = 1 - i;
     WaitForXServer();
   }
 }
@@ -77,10 +108,12 @@ void ModesAndSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FrameCopy)->Apply(Sizes);
 BENCHMARK(BM_Redraw)->Apply(ModesAndSizes);
+BENCHMARK(BM_ShapeChange)->Apply(ModesAndSizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  glasslate::KeepMidSizedBlocksInTheHeap();  // as the program does
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

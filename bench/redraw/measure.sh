@@ -12,4 +12,4 @@ source "$(dirname "$0")/../latency/private_x.sh"
 start_x 4096x2304
 trap stop_x EXIT
 "$build/glasslate_bench" --benchmark_filter='FrameCopy|Redraw' --benchmark_repetitions="$reps" \
-  --benchmark_report_aggregates_only=true 2>&1 | grep -E "^BM_.*_median" | sed 's/_median//'
+  --benchmark_report_aggregates_only=true 2>&1 | grep -E "^BM_" | grep -vE "_(mean|stddev|cv) " | sed 's/_median//'

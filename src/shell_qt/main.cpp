@@ -7,10 +7,12 @@
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
+#include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
 #include "shell_qt/x11_display.h"
 
 int main(int argc, char** argv) {
+  glasslate::KeepMidSizedBlocksInTheHeap();
   // One drawing pixel is one screen pixel; the see-through shape needs X11
   // (under Wayland the program runs through XWayland).
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

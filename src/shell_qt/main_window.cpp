@@ -21,6 +21,7 @@
 #include "app/run_handler.h"
 #include "shell_qt/damage_tiles.h"
 #include "shell_qt/large_image.h"
+#include "shell_qt/put_blocks.h"
 #include "shell_qt/see_through_mask.h"
 #include "shell_qt/x11_configure_wait.h"
 #include "shell_qt/x11_display.h"
@@ -58,16 +59,6 @@ class OverlayWidget : public QWidget {
   }
   QPaintEngine* paintEngine() const override {
     return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
-  }
-
- public:
-  // Shows `region` of the back buffer now: straight to the X window where
-  // the presenter works, else through a paint event.
-  void Show(const QRegion& region) {
-    if (X11Presenter* presenter = Presenter())
-      window_->PresentOverlay(*presenter, region);
-    else
-      repaint(region);
   }
 
  protected:
@@ -411,7 +402,7 @@ void MainWindow::OverlayDrawn() {
   // Only what changed since the last show: for the live preview, the tiles
   // the previous and the new drawing cover.
   const QRegion changed = canvas_.TakeChangedRegion();
-  if (!changed.isEmpty()) overlay_->Show(changed);
+  if (!changed.isEmpty()) overlay_->repaint(changed);
   frameCurrent_ = false;
 }
 
@@ -430,17 +421,24 @@ void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
   }
   canvas_.Flush();
   // Pixels outside the see-through shape are never seen, and the X server
-  // clips what it is sent to the shape. It also walks the shape's every
-  // rectangle for each request, and a gauge's shape has thousands: with a
-  // shape, the few rows of tiles that cover the change go out as one block;
-  // without one (capture), just the tiles.
+  // clips what it is sent to the shape. Without a shape (capture) the tiles
+  // that changed go out over the socket as they are. With one they go
+  // through shared memory in a few blocks: the server walks every
+  // rectangle of the shape for each request, and a gauge's shape has
+  // thousands.
   const QRegion shape = transparent_ ? mask() : QRegion();
   const int w = frame_.width(), h = frame_.height();
   if (shape.isEmpty()) {
-    presenter.Show(frame_, CoverInTiles(area, w, h));
+    presenter.Show(frame_, CoverInTiles(area, w, h), false);
   } else {
-    const QRegion visible = area.intersected(CoverInTiles(shape, w, h));
-    presenter.Show(frame_, QRegion(CoverInTiles(visible, w, h).boundingRect()));
+    const QRegion visible = CoverInTiles(area.intersected(CoverInTiles(shape, w, h)), w, h);
+    // The walk costs about as much as copying a dozen pixels for each
+    // rectangle (measured on Xvfb).
+    constexpr int64_t kPixelsPerShapeRect = 12;
+    const std::vector<QRect> blocks = PutBlocks(visible, kPixelsPerShapeRect * shape.rectCount());
+    QRegion shown;
+    shown.setRects(blocks.data(), static_cast<int>(blocks.size()));
+    presenter.Show(frame_, shown, true);
   }
   frameCurrent_ = false;
 }

@@ -77,8 +77,6 @@ X11Presenter::~X11Presenter() {
   xcb_flush(native_->connection);
 }
 
-bool X11Presenter::SharesMemory() const { return native_->shmOffered; }
-
 void X11Presenter::WaitForServer() {
   if (!native_->pending) return;
   free(xcb_get_input_focus_reply(native_->connection, native_->doneCookie, nullptr));
@@ -145,8 +143,9 @@ void X11Presenter::PutRows(const QImage& image, const QRect& rect) {
   }
 }
 
-void X11Presenter::Show(const QImage& image, const QRegion& region) {
+void X11Presenter::Show(const QImage& image, const QRegion& region, bool shared) {
   if (image.format() != QImage::Format_RGB32) return;
+  { FILE* f = fopen("/tmp/gltrace.log", "a"); if (f) { fprintf(f, "  show to %lx rects %d\n", (unsigned long)native_->window, (int)region.rectCount()); fclose(f);} }
   // X coordinates and sizes are 16-bit; no window is larger than that.
   const QRect limit = image.rect().intersected(QRect(0, 0, 32767, 32767));
   size_t bytes = 0;
@@ -155,8 +154,8 @@ void X11Presenter::Show(const QImage& image, const QRegion& region) {
     bytes += static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4;
   }
   if (bytes == 0) return;
-  const bool shared = EnsureStaging(std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes));
-  if (shared) WaitForServer();  // the last show's pixels may still be read
+  WaitForServer();  // the last show's pixels may still be read from the staging area
+  shared = shared && EnsureStaging(std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes));
   size_t used = 0;
   for (const QRect& rect : region) {
     const QRect r = rect.intersected(limit);

@@ -5,11 +5,11 @@
 // server sees a pixel; for a full-screen picture that costs more than
 // everything else in entering capture together.
 //
-// Pixels travel through a small shared-memory staging area where the server
-// offers one (a local display): the rectangles are packed into it and each
-// is put with a request of a few bytes, which the server clips to the
-// window's see-through shape before copying. Without it they go inside the
-// requests, over the socket.
+// Pixels can travel through a small shared-memory staging area where the
+// server offers one (a local display): the rectangles are packed into it
+// and each is put with a request of a few bytes, which the server clips to
+// the window's see-through shape before copying. Otherwise they go inside
+// the requests, over the socket.
 #pragma once
 
 #include <QImage>
@@ -34,10 +34,9 @@ class X11Presenter {
   X11Presenter& operator=(const X11Presenter&) = delete;
 
   // Puts the pixels of `region` of `image` (RGB32) at the same place in
-  // the window; parts outside the image are left alone.
-  void Show(const QImage& image, const QRegion& region);
-  // True while pixels go through shared memory.
-  bool SharesMemory() const;
+  // the window; parts outside the image are left alone. `shared`: through
+  // the staging area where there is one.
+  void Show(const QImage& image, const QRegion& region, bool shared);
 
  private:
   struct Native;

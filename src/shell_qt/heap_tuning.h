@@ -1,0 +1,13 @@
+// Keeps blocks of up to a few megabytes in the heap. Every gauge redraw
+// builds the see-through shape in lists of tens of thousands of rectangles;
+// left to its defaults the allocator maps such blocks afresh each time and
+// hands them back, and the page faults of touching them again cost several
+// times the work itself (measured: 3.2 ms against 0.5 ms for a 4K ruler's
+// shape). Call once at start, before anything is allocated.
+#pragma once
+
+namespace glasslate {
+
+void KeepMidSizedBlocksInTheHeap();
+
+}  // namespace glasslate

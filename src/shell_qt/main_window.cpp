@@ -93,6 +93,9 @@ class OverlayWidget : public QWidget {
     window_->Dispatch(
         [&] { window_->Form().PaintBox1.MouseDown(Button(e), Shift(e), p.x(), p.y(), doubleClick); });
   }
+
+ public:
+  // The presenter, or null where the toolkit paints.
   X11Presenter* Presenter() {
     if (!testAttribute(Qt::WA_PaintOnScreen)) return nullptr;
     if (!presenter_) presenter_ = X11Presenter::For(*this);
@@ -402,7 +405,15 @@ void MainWindow::OverlayDrawn() {
   // Only what changed since the last show: for the live preview, the tiles
   // the previous and the new drawing cover.
   const QRegion changed = canvas_.TakeChangedRegion();
-  if (!changed.isEmpty()) overlay_->repaint(changed);
+  if (!changed.isEmpty()) {
+    // A shaped window's change goes out at once: through the toolkit the
+    // region would first be cut to the shape's thousands of rectangles.
+    X11Presenter* presenter = transparent_ ? overlay_->Presenter() : nullptr;
+    if (presenter)
+      ShowFrame(*presenter, changed);
+    else
+      overlay_->repaint(changed);
+  }
   frameCurrent_ = false;
 }
 
@@ -410,7 +421,8 @@ void MainWindow::RebuildShape() {
   const QRect toolbar = natives_.at(&form_->Panel8)->geometry();
   // After a fill with the key, only what was drawn since can be opaque.
   const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
-  setMask(OpaqueRegion(frame_, clSilver, toolbar, drawn ? *drawn : QRegion(frame_.rect())));
+  shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(frame_.rect());
+  setMask(OpaqueRegion(frame_, clSilver, toolbar, shapeTiles_));
 }
 
 void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
@@ -420,6 +432,11 @@ void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
     inPaint_ = false;
   }
   canvas_.Flush();
+  ShowFrame(presenter, area);
+  frameCurrent_ = false;
+}
+
+void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& area) {
   // Pixels outside the see-through shape are never seen, and the X server
   // clips what it is sent to the shape. Without a shape (capture) the tiles
   // that changed go out over the socket as they are. With one they go
@@ -431,7 +448,7 @@ void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
   if (shape.isEmpty()) {
     presenter.Show(frame_, CoverInTiles(area, w, h), false);
   } else {
-    const QRegion visible = CoverInTiles(area.intersected(CoverInTiles(shape, w, h)), w, h);
+    const QRegion visible = CoverInTiles(area.intersected(shapeTiles_), w, h);
     // The walk costs about as much as copying a dozen pixels for each
     // rectangle (measured on Xvfb).
     constexpr int64_t kPixelsPerShapeRect = 12;
@@ -440,7 +457,6 @@ void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
     shown.setRects(blocks.data(), static_cast<int>(blocks.size()));
     presenter.Show(frame_, shown, true);
   }
-  frameCurrent_ = false;
 }
 
 void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {

@@ -82,12 +82,17 @@ class MainWindow : public QWidget, public Host {
   void RebuildShape();
   void PaintOverlay(QPainter& painter, const QRegion& area);
   void PresentOverlay(X11Presenter& presenter, const QRegion& area);
+  // Puts `area` of the back buffer on screen as it stands.
+  void ShowFrame(X11Presenter& presenter, const QRegion& area);
   void SendKeyDown(TObject& sender, QKeyEvent* event);
 
   int32_t pixelsPerInch_;
   // The per-user settings file.
   RegFileRegistry registry_{DefaultRegistryFilePath()};
   QImage frame_;
+  // Where the see-through shape was looked for, and so lies within: the
+  // tiles drawn on since the last fill with the key, and the toolbar.
+  QRegion shapeTiles_;
   QtCanvas canvas_;
   std::unique_ptr<TForm1> form_;
   OverlayWidget* overlay_ = nullptr;

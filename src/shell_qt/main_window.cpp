@@ -425,13 +425,17 @@ void MainWindow::RebuildShape() {
   setMask(OpaqueRegion(frame_, clSilver, toolbar, shapeTiles_));
 }
 
-void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
+void MainWindow::PaintFrameIfStale() {
   if (!frameCurrent_) {
     inPaint_ = true;
     Dispatch([&] { form_->FormPaint(*form_); });
     inPaint_ = false;
   }
   canvas_.Flush();
+}
+
+void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
+  PaintFrameIfStale();
   ShowFrame(presenter, area);
   frameCurrent_ = false;
 }
@@ -460,12 +464,7 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& area) {
 }
 
 void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
-  if (!frameCurrent_) {
-    inPaint_ = true;
-    Dispatch([&] { form_->FormPaint(*form_); });
-    inPaint_ = false;
-  }
-  canvas_.Flush();
+  PaintFrameIfStale();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& rect : area) painter.drawImage(rect, frame_, rect);
   frameCurrent_ = false;

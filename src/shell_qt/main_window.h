@@ -81,6 +81,9 @@ class MainWindow : public QWidget, public Host {
   void NoteFrame();
   void RebuildShape();
   void PaintOverlay(QPainter& painter, const QRegion& area);
+  // Runs the paint handler unless the back buffer already holds the
+  // drawing a paint is for; leaves the buffer readable.
+  void PaintFrameIfStale();
   void PresentOverlay(X11Presenter& presenter, const QRegion& area);
   // Puts `area` of the back buffer on screen as it stands.
   void ShowFrame(X11Presenter& presenter, const QRegion& area);

@@ -397,7 +397,7 @@ void MainWindow::ReleaseMouseCapture() {
 
 void MainWindow::OverlayDrawn() {
   canvas_.Flush();
-  frameCurrent_ = true;
+  frameDrawn_ = true;
   if (transparent_) RebuildShape();
   // A paint shows only its own area; what changed elsewhere stays noted in
   // the canvas and goes out with the next show.
@@ -414,7 +414,6 @@ void MainWindow::OverlayDrawn() {
     else
       overlay_->repaint(changed);
   }
-  frameCurrent_ = false;
 }
 
 void MainWindow::RebuildShape() {
@@ -426,7 +425,7 @@ void MainWindow::RebuildShape() {
 }
 
 void MainWindow::PaintFrameIfStale() {
-  if (!frameCurrent_) {
+  if (!frameDrawn_) {
     inPaint_ = true;
     Dispatch([&] { form_->FormPaint(*form_); });
     inPaint_ = false;
@@ -437,7 +436,6 @@ void MainWindow::PaintFrameIfStale() {
 void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
   PaintFrameIfStale();
   ShowFrame(presenter, area);
-  frameCurrent_ = false;
 }
 
 void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& area) {
@@ -467,7 +465,6 @@ void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
   PaintFrameIfStale();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& rect : area) painter.drawImage(rect, frame_, rect);
-  frameCurrent_ = false;
 }
 
 std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return X11DisplayDevice::Open(); }
@@ -526,7 +523,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   overlay_->setGeometry(0, 0, client.width(), client.height());
   form_->PaintBox1.SetBounds(0, 0, client.width(), client.height());
   NoteFrame();
-  frameCurrent_ = false;
+  frameDrawn_ = false;
   overlay_->update();
 }
 

@@ -112,7 +112,10 @@ class MainWindow : public QWidget, public Host {
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool coversDesktop_ = false;
   bool transparent_ = true;
-  bool frameCurrent_ = false;
+  // The back buffer holds the form's last drawing at the window's size. A
+  // paint the window system asks for (an expose) then only shows it: a
+  // redraw there would wipe a live measurement drawn over the picture.
+  bool frameDrawn_ = false;
   bool inPaint_ = false;
   bool applyingGeometry_ = false;
 };

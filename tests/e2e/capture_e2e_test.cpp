@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "ruler_pixels.h"
 #include "screen_checks.h"
+#include "test_windows.h"
 
 namespace e2e {
 namespace {
@@ -140,6 +141,30 @@ TEST_F(CaptureTest, LiveLineInvertsThePictureAndTheLastDrawingStays) {
         CountColour(img, {1000, 350, 1, 100}, kInverted) >= 60 ? std::string() : std::string("no new line"),
     });
   })) << "new measurement";
+}
+
+TEST_F(CaptureTest, AnExposeKeepsTheLiveDrawing) {
+  StartApp();
+  Click(toolbar::kMesure);
+  ASSERT_TRUE(CoversTheScreen());
+  Input().Click(500, 600);
+  Input().MoveTo(900, 600);
+  const Rect underCover{600, 600, 200, 1};  // on the line A(500,600)-B(900,600)
+  auto lineShown = [&](const ScreenImage& img) {
+    const int count = CountColour(img, underCover, kInverted);
+    return count >= 130 ? std::string() : "only " + std::to_string(count) + " inverted pixels under the cover";
+  };
+  ASSERT_TRUE(ScreenShows(underCover, lineShown)) << "before the expose";
+
+  // Uncovering a part of the window makes the server ask for it again: it
+  // must come back as it was, the line drawn over the picture included.
+  constexpr uint32_t kCover = 0xFF0000;
+  const Rect covered{600, 560, 200, 80};
+  FlashCover(Dpy(), covered, kCover);
+  ASSERT_TRUE(Eventually("the uncovered area is painted again", [&] {
+    return CountColour(GrabScreen(Dpy(), covered), covered, kCover) == 0;
+  }));
+  EXPECT_EQ(lineShown(GrabScreen(Dpy(), covered)), "");
 }
 
 TEST_F(CaptureTest, ArcFollowsTheFirstLegWithTheCircleThroughThreePoints) {

@@ -92,4 +92,19 @@ PlainWindow::~PlainWindow() {
   XSync(display_, False);
 }
 
+void FlashCover(Display* display, const Rect& area, uint32_t rgb) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;  // above the always-on-top window too
+  attributes.background_pixel = rgb;
+  const Window cover = XCreateWindow(display, DefaultRootWindow(display), area.x, area.y,
+                                     static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), 0,
+                                     CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  WaitUntil(std::chrono::seconds(5), [&] { return WindowIsViewable(display, cover); });
+  XDestroyWindow(display, cover);
+  XSync(display, False);
+}
+
 }  // namespace e2e

@@ -61,4 +61,9 @@ class PlainWindow {
   Window window_ = 0;
 };
 
+// Covers an area for a moment with a window of the given colour, above
+// everything. The windows beneath then get an expose for it; as long as
+// they have not repainted, the colour stays where they have no background.
+void FlashCover(Display* display, const Rect& area, uint32_t rgb);
+
 }  // namespace e2e

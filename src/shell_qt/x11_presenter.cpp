@@ -145,7 +145,6 @@ void X11Presenter::PutRows(const QImage& image, const QRect& rect) {
 
 void X11Presenter::Show(const QImage& image, const QRegion& region, bool shared) {
   if (image.format() != QImage::Format_RGB32) return;
-  { FILE* f = fopen("/tmp/gltrace.log", "a"); if (f) { fprintf(f, "  show to %lx rects %d\n", (unsigned long)native_->window, (int)region.rectCount()); fclose(f);} }
   // X coordinates and sizes are 16-bit; no window is larger than that.
   const QRect limit = image.rect().intersected(QRect(0, 0, 32767, 32767));
   size_t bytes = 0;

@@ -406,9 +406,11 @@ void MainWindow::OverlayDrawn() {
   // the previous and the new drawing cover.
   const QRegion changed = canvas_.TakeChangedRegion();
   if (!changed.isEmpty()) {
-    // A shaped window's change goes out at once: through the toolkit the
-    // region would first be cut to the shape's thousands of rectangles.
-    X11Presenter* presenter = transparent_ ? overlay_->Presenter() : nullptr;
+    // The change goes out at once, not through the toolkit's repaint: that
+    // would cut a shaped window's region to the shape's thousands of
+    // rectangles first, and it adds its own dispatch to every pointer move
+    // of the live preview.
+    X11Presenter* presenter = overlay_->isVisible() ? overlay_->Presenter() : nullptr;
     if (presenter)
       ShowFrame(*presenter, changed);
     else
@@ -448,7 +450,13 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& area) {
   const QRegion shape = transparent_ ? mask() : QRegion();
   const int w = frame_.width(), h = frame_.height();
   if (shape.isEmpty()) {
-    presenter.Show(frame_, CoverInTiles(area, w, h), false);
+    // The live preview's small changes go through shared memory; a whole
+    // picture goes over the socket, which needs no staging area that big.
+    const QRegion tiles = CoverInTiles(area, w, h);
+    int64_t pixels = 0;
+    for (const QRect& r : tiles) pixels += int64_t{r.width()} * r.height();
+    constexpr int64_t kSharedShowPixels = 512 * 1024;
+    presenter.Show(frame_, tiles, pixels <= kSharedShowPixels);
   } else {
     const QRegion visible = CoverInTiles(area.intersected(shapeTiles_), w, h);
     // The walk costs about as much as copying a dozen pixels for each

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QImage>
 #include <limits>
 #include <set>
@@ -201,6 +203,27 @@ TEST(SeeThroughMaskTest, RepeatedRowsJoinOneBandAndEveryPixelIsRight) {
     for (int x = 0; x < 64; ++x)
       ASSERT_EQ(region.contains(QPoint(x, y)), image.pixel(x, y) != 0xFFC0C0C0) << x << "," << y;
   EXPECT_EQ(region.rectCount(), 16 + 1 + 1);
+}
+
+TEST(SeeThroughMaskTest, EveryPixelIsRightWhereverTheRunsStartAndEnd) {
+  // Runs that start and end anywhere within and across the groups of
+  // pixels compared at once, rows of every width left over at the end, and
+  // scan areas that start at odd places.
+  std::mt19937 random(7);
+  for (const int width : {1, 15, 16, 17, 33, 70}) {
+    for (const int opaquePercent : {3, 50, 97}) {
+      QImage image(width, 24, QImage::Format_RGB32);
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < width; ++x)
+          image.setPixel(x, y, static_cast<int>(random() % 100) < opaquePercent ? 0xFF000000 : 0xFFC0C0C0);
+      const QRect within(width / 3, 5, width - width / 3, 13);
+      const QRegion region = OpaqueRegion(image, clSilver, QRect(), QRegion(within));
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(region.contains(QPoint(x, y)), within.contains(x, y) && image.pixel(x, y) != 0xFFC0C0C0)
+              << "width " << width << ", " << opaquePercent << "% opaque, at " << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

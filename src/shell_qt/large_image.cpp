@@ -41,6 +41,10 @@ QImage NewLargeImage(QSize size) {
   // Only a hint: without huge pages the image works the same, only slower
   // to touch for the first time.
   madvise(pixels, static_cast<size_t>(bytes), MADV_HUGEPAGE);
+  // Every caller writes the whole image at once; the kernel maps it in one
+  // go far faster than a fault at a time (kernels before 5.14 refuse: no
+  // matter).
+  madvise(pixels, static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
   auto* mapping = new Mapping{base, length};
   QImage image(pixels, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32,
                Unmap, mapping);

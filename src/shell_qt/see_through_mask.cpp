@@ -4,61 +4,34 @@
 
 #include <QVector>
 #include <algorithm>
-#include <bit>
 
 namespace glasslate {
 
 namespace {
 
-// One bit per pixel of the 16 at p, set where the pixel holds the key.
-unsigned KeyBits16(const QRgb* p, __m128i key) {
+// True when the 16 pixels at p all hold the key (most of a gauge is
+// see-through, so this is the loop that matters).
+bool SixteenKeys(const QRgb* p, __m128i key) {
   const __m128i* v = reinterpret_cast<const __m128i*>(p);
   const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(v), key);
   const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(v + 1), key);
   const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(v + 2), key);
   const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(v + 3), key);
-  // Lanes are all ones or all zeros, so narrowing keeps them exact.
-  const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-  return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))) == 0xFFFF;
 }
 
-// Appends the runs of non-key pixels of row[from, to) at row y. Sixteen
-// pixels are compared at once and the run edges found from their bits: a
-// gauge's rows cross many thin lines, and stepping pixel by pixel to each
-// edge cost more than reading the row.
+// Appends the runs of non-key pixels of row[from, to) at row y.
 void AppendRuns(const QRgb* row, int from, int to, int y, QRgb keyRgb, QVector<QRect>& runs) {
   const __m128i key = _mm_set1_epi32(static_cast<int>(keyRgb));
-  bool inRun = false;
-  int start = 0;
-  for (int x = from; x < to;) {
-    const int n = std::min(16, to - x);
-    unsigned keys;
-    if (n == 16) {
-      keys = KeyBits16(row + x, key);
-      if (keys == 0xFFFF && !inRun) {
-        x += 16;
-        continue;
-      }
-    } else {
-      keys = 0;
-      for (int i = 0; i < n; ++i) keys |= static_cast<unsigned>(row[x + i] == keyRgb) << i;
-    }
-    const unsigned all = (1u << n) - 1;
-    // Walk the edges within these n pixels: each step jumps to the next
-    // pixel that ends the current state.
-    for (int i = 0; i < n;) {
-      const unsigned ahead = (inRun ? keys : ~keys & all) >> i;
-      if (ahead == 0) break;
-      i += std::countr_zero(ahead);
-      if (inRun)
-        runs.append(QRect(start, y, x + i - start, 1));
-      else
-        start = x + i;
-      inRun = !inRun;
-    }
-    x += n;
+  int x = from;
+  while (x < to) {
+    while (x + 16 <= to && SixteenKeys(row + x, key)) x += 16;
+    while (x < to && row[x] == keyRgb) ++x;
+    if (x == to) break;
+    const int start = x;
+    while (x < to && row[x] != keyRgb) ++x;
+    runs.append(QRect(start, y, x - start, 1));
   }
-  if (inRun) runs.append(QRect(start, y, to - start, 1));
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
   // (under Wayland the program runs through XWayland).
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Mouse and wheel are all the program takes. The core protocol's pointer
+  // events reach it sooner than XInput 2's, and without XInput 2's long
+  // stalls now and then, which the live preview would show as lag.
+  if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) qputenv("QT_XCB_NO_XI2", "1");
   QApplication app(argc, argv);
 
   // The window face is missing here; IPAPGothic has the same metrics.

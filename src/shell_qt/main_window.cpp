@@ -437,28 +437,27 @@ void MainWindow::PaintFrameIfStale() {
 
 void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
   PaintFrameIfStale();
-  ShowFrame(presenter, area);
+  // An expose may come in many thin pieces: whole tiles go out in far
+  // fewer requests.
+  ShowFrame(presenter, CoverInTiles(area, frame_.width(), frame_.height()));
 }
 
-void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& area) {
+void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
   // Pixels outside the see-through shape are never seen, and the X server
   // clips what it is sent to the shape. Without a shape (capture) the tiles
-  // that changed go out over the socket as they are. With one they go
-  // through shared memory in a few blocks: the server walks every
-  // rectangle of the shape for each request, and a gauge's shape has
-  // thousands.
+  // go out as they are: the live preview's small changes through shared
+  // memory, a whole picture over the socket, which needs no staging area
+  // that big. With a shape they go through shared memory in a few blocks:
+  // the server walks every rectangle of the shape for each request, and a
+  // gauge's shape has thousands.
   const QRegion shape = transparent_ ? mask() : QRegion();
-  const int w = frame_.width(), h = frame_.height();
   if (shape.isEmpty()) {
-    // The live preview's small changes go through shared memory; a whole
-    // picture goes over the socket, which needs no staging area that big.
-    const QRegion tiles = CoverInTiles(area, w, h);
     int64_t pixels = 0;
     for (const QRect& r : tiles) pixels += int64_t{r.width()} * r.height();
     constexpr int64_t kSharedShowPixels = 512 * 1024;
     presenter.Show(frame_, tiles, pixels <= kSharedShowPixels);
   } else {
-    const QRegion visible = CoverInTiles(area.intersected(shapeTiles_), w, h);
+    const QRegion visible = tiles.intersected(shapeTiles_);
     // The walk costs about as much as copying a dozen pixels for each
     // rectangle (measured on Xvfb).
     constexpr int64_t kPixelsPerShapeRect = 12;

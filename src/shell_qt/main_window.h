@@ -85,8 +85,9 @@ class MainWindow : public QWidget, public Host {
   // drawing a paint is for; leaves the buffer readable.
   void PaintFrameIfStale();
   void PresentOverlay(X11Presenter& presenter, const QRegion& area);
-  // Puts `area` of the back buffer on screen as it stands.
-  void ShowFrame(X11Presenter& presenter, const QRegion& area);
+  // Puts `tiles` (whole tiles of the back buffer, as the canvas reports
+  // changes) on screen as they stand.
+  void ShowFrame(X11Presenter& presenter, const QRegion& tiles);
   void SendKeyDown(TObject& sender, QKeyEvent* event);
 
   int32_t pixelsPerInch_;

@@ -153,8 +153,10 @@ void X11Presenter::Show(const QImage& image, const QRegion& region, bool shared)
     bytes += static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4;
   }
   if (bytes == 0) return;
-  WaitForServer();  // the last show's pixels may still be read from the staging area
   shared = shared && EnsureStaging(std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes));
+  // The last show's pixels may still be read from the staging area; puts
+  // over the socket are handled after them anyway.
+  if (shared) WaitForServer();
   size_t used = 0;
   for (const QRect& rect : region) {
     const QRect r = rect.intersected(limit);

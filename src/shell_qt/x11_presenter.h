@@ -42,7 +42,6 @@ class X11Presenter {
   struct Native;
   explicit X11Presenter(std::unique_ptr<Native> native);
   void PutRows(const QImage& image, const QRect& rect);
-  void PutShared(const QImage& image, const QRect& rect);
   bool EnsureStaging(size_t bytes);
   void ReleaseStaging();
   // Waits until the server has read everything put from the staging area.

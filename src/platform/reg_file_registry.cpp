@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -153,9 +154,14 @@ std::optional<RegistryTree> RegFileRegistry::Load() {
     return std::nullopt;
   }
   // Read one byte past the limit, which also catches a file that grows.
-  std::string bytes(kMaxRegFileSize + 1, '\0');
+  // The buffer starts at the file's size and grows only if the file does:
+  // a limit-sized buffer would cost hundreds of page faults on every load.
+  constexpr std::size_t kReadLimit = kMaxRegFileSize + 1;
+  const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  std::string bytes(std::min(expected + 1, kReadLimit), '\0');
   std::size_t size = 0;
-  while (size < bytes.size()) {
+  while (size < kReadLimit) {
+    if (size == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kReadLimit));
     const ssize_t n = ::read(fd.Get(), bytes.data() + size, bytes.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

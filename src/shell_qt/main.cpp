@@ -7,6 +7,7 @@
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
+#include "shell_qt/font_face.h"
 #include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
 #include "shell_qt/x11_display.h"
@@ -23,9 +24,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) qputenv("QT_XCB_NO_XI2", "1");
   QApplication app(argc, argv);
 
-  // The window face is missing here; IPAPGothic has the same metrics.
-  QFont::insertSubstitution(QString::fromUtf8(glasslate::kWindowLayout.fontFace), "IPAPGothic");
-  QFont font(QString::fromUtf8(glasslate::kWindowLayout.fontFace));
+  QFont font(glasslate::InstalledFace(QString::fromUtf8(glasslate::kWindowLayout.fontFace)));
   font.setPixelSize(-glasslate::kWindowLayout.fontHeight);
   QApplication::setFont(font);
   // The toolbar is laid out tight, as on the original platform: entry fields

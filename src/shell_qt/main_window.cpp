@@ -443,6 +443,10 @@ void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
 }
 
 void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
+  // Until the window manager has mapped the window, what is put is lost,
+  // and putting it only holds up the mapping; the expose that follows shows
+  // the frame.
+  if (!windowHandle() || !windowHandle()->isExposed()) return;
   // Pixels outside the see-through shape are never seen, and the X server
   // clips what it is sent to the shape. Without a shape (capture) the tiles
   // go out as they are: the live preview's small changes through shared
@@ -532,6 +536,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   NoteFrame();
   frameDrawn_ = false;
   overlay_->update();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Comes just before the window is mapped: draw and shape it now, so that
+  // the window manager takes the window with its shape, and the expose
+  // only has to put the frame.
+  PaintFrameIfStale();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

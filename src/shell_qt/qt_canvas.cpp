@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/pixel.h"
+#include "shell_qt/font_face.h"
 #include "shell_qt/outline_cover.h"
 
 namespace glasslate {
@@ -311,7 +312,7 @@ QFont QtCanvas::CurrentQFont() {
   if (cachedFor_ && cachedFor_->height == lf.height && cachedFor_->faceName == lf.faceName &&
       cachedFor_->weight == lf.weight && cachedFor_->italic == lf.italic)
     return cachedFont_;
-  QFont font(QString::fromStdString(lf.faceName));
+  QFont font(InstalledFace(QString::fromStdString(lf.faceName)));
   font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
   font.setItalic(lf.italic);
   font.setUnderline(lf.underline);

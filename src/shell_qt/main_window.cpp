@@ -378,6 +378,9 @@ void MainWindow::SetWindowState(TWindowState state) {
 void MainWindow::SetTransparentColor(bool on) {
   transparent_ = on;
   if (!on) clearMask();
+  // Back to a gauge (or a capture that failed): a buffer still prepared for
+  // the desktop goes.
+  if (on && nextFrame_.valid()) nextFrame_ = {};
 }
 
 void MainWindow::SetActiveControl(TControl& control) {
@@ -478,7 +481,29 @@ void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
   for (const QRect& rect : area) painter.drawImage(rect, frame_, rect);
 }
 
-std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return X11DisplayDevice::Open(); }
+std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
+  // A capture starts: the window is about to cover the desktop. Mapping and
+  // filling a back buffer that big takes from a few to tens of
+  // milliseconds (33 MB at 3840 x 2160); it runs on another core while the
+  // desktop is read and the window manager takes the frame off.
+  const QSize desktop(DesktopWidth(), DesktopHeight());
+  if (!nextFrame_.valid() && frame_.size() != desktop && !desktop.isEmpty()) {
+    nextFrameSize_ = desktop;
+    nextFrame_ = std::async(std::launch::async, [desktop] {
+      QImage image = NewLargeImage(desktop);
+      image.fill(ToQColor(clSilver));
+      return image;
+    });
+  }
+  return X11DisplayDevice::Open();
+}
+
+QImage MainWindow::NewFrame(QSize size) {
+  if (nextFrame_.valid() && nextFrameSize_ == size) return nextFrame_.get();
+  QImage image = NewLargeImage(size);
+  image.fill(ToQColor(clSilver));
+  return image;
+}
 
 std::unique_ptr<Canvas> MainWindow::CreateDisplayCanvas(DisplayDevice& device) {
   auto* x11 = dynamic_cast<X11DisplayDevice*>(&device);
@@ -527,8 +552,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   canvas_.Flush();
   const QSize client = size();
   if (frame_.size() != client) {
-    frame_ = NewLargeImage(client);  // a smaller window hands the larger buffer back
-    frame_.fill(ToQColor(clSilver));
+    frame_ = NewFrame(client);  // a smaller window hands the larger buffer back
     canvas_.SetImage(&frame_);
   }
   overlay_->setGeometry(0, 0, client.width(), client.height());

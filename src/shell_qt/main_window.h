@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <map>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -90,11 +91,18 @@ class MainWindow : public QWidget, public Host {
   // changes) on screen as they stand.
   void ShowFrame(X11Presenter& presenter, const QRegion& tiles);
   void SendKeyDown(TObject& sender, QKeyEvent* event);
+  // A back buffer of `size` filled with the key: the one prepared for it,
+  // if any, else a new one.
+  QImage NewFrame(QSize size);
 
   int32_t pixelsPerInch_;
   // The per-user settings file.
   RegFileRegistry registry_{DefaultRegistryFilePath()};
   QImage frame_;
+  // A back buffer of the desktop's size, being made on another thread from
+  // the start of a capture until the window takes that size.
+  std::future<QImage> nextFrame_;
+  QSize nextFrameSize_;
   // Where the see-through shape was looked for, and so lies within: the
   // tiles drawn on since the last fill with the key, and the toolbar.
   QRegion shapeTiles_;

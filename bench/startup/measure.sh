@@ -23,16 +23,14 @@ wm=$!
 sleep 1
 export XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-for which in bare glasslate; do
-  : > "$tmp/$which"
-  for _ in $(seq "$runs"); do
-    if [ $which = bare ]; then
-      "$probe" Bare 10 10 000000 -- "$build/bare_qt_window" >> "$tmp/$which"
-    else
-      # A pixel of the ruler's upright arm, drawn black.
-      "$probe" Glasslate 0 50 000000 -- "$build/glasslate" >> "$tmp/$which"
-    fi
-  done
+# The two take turns, so that a change in the machine's load over the run
+# moves both alike.
+: > "$tmp/bare"
+: > "$tmp/glasslate"
+for _ in $(seq "$runs"); do
+  "$probe" Bare 10 10 000000 -- "$build/bare_qt_window" >> "$tmp/bare"
+  # A pixel of the ruler's upright arm, drawn black.
+  "$probe" Glasslate 0 50 000000 -- "$build/glasslate" >> "$tmp/glasslate"
 done
 bare_ms=$(cut -d' ' -f1 "$tmp/bare" | median); bare_kb=$(cut -d' ' -f2 "$tmp/bare" | median)
 app_ms=$(cut -d' ' -f1 "$tmp/glasslate" | median); app_kb=$(cut -d' ' -f2 "$tmp/glasslate" | median)

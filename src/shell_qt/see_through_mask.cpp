@@ -1,37 +1,79 @@
 #include "shell_qt/see_through_mask.h"
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <QVector>
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace glasslate {
 
 namespace {
 
-// True when the 16 pixels at p all hold the key (most of a gauge is
-// see-through, so this is the loop that matters).
-bool SixteenKeys(const QRgb* p, __m128i key) {
+// Bit i set where pixel i of the `count` (at most 16) at p is not the key.
+uint32_t NonKeyBits(const QRgb* p, int count, QRgb keyRgb, __m128i key) {
+  if (count < 16) {
+    uint32_t bits = 0;
+    for (int i = 0; i < count; ++i) bits |= static_cast<uint32_t>(p[i] != keyRgb) << i;
+    return bits;
+  }
   const __m128i* v = reinterpret_cast<const __m128i*>(p);
   const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(v), key);
   const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(v + 1), key);
   const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(v + 2), key);
   const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(v + 3), key);
-  return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))) == 0xFFFF;
+  // One byte a pixel, in order, all ones where it is the key.
+  const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
 }
 
-// Appends the runs of non-key pixels of row[from, to) at row y.
+// Appends the runs of non-key pixels of row[from, to) at row y. Sixteen
+// pixels are classified at once and the run edges found from the bits: a
+// gauge's lines cross most of the stretches scanned.
 void AppendRuns(const QRgb* row, int from, int to, int y, QRgb keyRgb, QVector<QRect>& runs) {
   const __m128i key = _mm_set1_epi32(static_cast<int>(keyRgb));
-  int x = from;
-  while (x < to) {
-    while (x + 16 <= to && SixteenKeys(row + x, key)) x += 16;
-    while (x < to && row[x] == keyRgb) ++x;
-    if (x == to) break;
-    const int start = x;
-    while (x < to && row[x] != keyRgb) ++x;
-    runs.append(QRect(start, y, x - start, 1));
+  int runStart = -1;  // where the open run began, if one is open
+  for (int x = from; x < to; x += 16) {
+    const int count = std::min(16, to - x);
+    const uint32_t all = (uint32_t{1} << count) - 1;
+    const uint32_t nonKey = NonKeyBits(row + x, count, keyRgb, key);
+    int at = 0;
+    while (at < count) {
+      // Open: look for the next key pixel; closed: for the next non-key one.
+      const uint32_t wanted = (runStart >= 0 ? ~nonKey & all : nonKey) >> at;
+      if (wanted == 0) break;
+      at += __builtin_ctz(wanted);
+      if (runStart >= 0) {
+        runs.append(QRect(runStart, y, x + at - runStart, 1));
+        runStart = -1;
+      } else {
+        runStart = x + at;
+      }
+    }
   }
+  if (runStart >= 0) runs.append(QRect(runStart, y, to - runStart, 1));
+}
+
+// The first rectangle past the band that `band` starts.
+const QRect* EndOfBand(const QRect* band, const QRect* last) {
+  const QRect* end = band;
+  while (end != last && end->top() == band->top()) ++end;
+  return end;
+}
+
+// How far ahead of the scan rows are fetched: enough to hide the memory's
+// latency (4 and 8 rows measured alike; without it the protractor at
+// 3840 x 2160 redrew a fifth slower).
+constexpr int kRowsAhead = 4;
+
+// Asks for the pixels of row y under `pieces` (a band's rectangles), one
+// cache line (16 pixels) at a time.
+void PrefetchRow(const QImage& image, int y, const QRect* pieces, const QRect* piecesEnd) {
+  const char* row = reinterpret_cast<const char*>(image.constScanLine(y));
+  for (const QRect* piece = pieces; piece != piecesEnd; ++piece)
+    for (int x = piece->left(); x <= piece->right(); x += 16) _mm_prefetch(row + static_cast<ptrdiff_t>(x) * 4, _MM_HINT_T0);
 }
 
 }  // namespace
@@ -52,16 +94,21 @@ QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque,
   qsizetype bandStart = 0;
   QVector<QRect> rowRuns;
   for (const QRect* band = first; band != last;) {
-    // A band is scanned from its first rectangle's left to its last one's
-    // right: one stretch of memory per row reads faster than many pieces
-    // of it, and what lies between holds key pixels or is read right anyway.
-    const QRect* bandEnd = band;
-    while (bandEnd != last && bandEnd->top() == band->top()) ++bandEnd;
-    const int from = band->left(), to = (bandEnd - 1)->right() + 1;
+    // Only the band's own rectangles are read: what lies between holds the
+    // key. They lie apart in memory, so the rows a few ahead are asked for
+    // while this one is scanned (the next band's, near the end of this one).
+    const QRect* bandEnd = EndOfBand(band, last);
+    const QRect* nextEnd = EndOfBand(bandEnd, last);
     for (int y = band->top(); y <= band->bottom(); ++y) {
+      const int ahead = y + kRowsAhead;
+      if (ahead <= band->bottom())
+        PrefetchRow(image, ahead, band, bandEnd);
+      else if (bandEnd != last && ahead >= bandEnd->top() && ahead <= bandEnd->bottom())
+        PrefetchRow(image, ahead, bandEnd, nextEnd);
       const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
       rowRuns.clear();
-      AppendRuns(row, from, to, y, keyRgb, rowRuns);
+      for (const QRect* piece = band; piece != bandEnd; ++piece)
+        AppendRuns(row, piece->left(), piece->right() + 1, y, keyRgb, rowRuns);
       const qsizetype bandSize = rects.size() - bandStart;
       const bool sameAsBand =
           bandSize == rowRuns.size() && bandSize > 0 && rects[bandStart].bottom() == y - 1 &&

@@ -208,7 +208,8 @@ TEST(SeeThroughMaskTest, RepeatedRowsJoinOneBandAndEveryPixelIsRight) {
 TEST(SeeThroughMaskTest, EveryPixelIsRightWhereverTheRunsStartAndEnd) {
   // Runs that start and end anywhere within and across the groups of
   // pixels compared at once, rows of every width left over at the end, and
-  // scan areas that start at odd places.
+  // scan areas that start at odd places, in one piece or in pieces apart
+  // on the same rows.
   std::mt19937 random(7);
   for (const int width : {1, 15, 16, 17, 33, 70}) {
     for (const int opaquePercent : {3, 50, 97}) {
@@ -216,12 +217,17 @@ TEST(SeeThroughMaskTest, EveryPixelIsRightWhereverTheRunsStartAndEnd) {
       for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < width; ++x)
           image.setPixel(x, y, static_cast<int>(random() % 100) < opaquePercent ? 0xFF000000 : 0xFFC0C0C0);
-      const QRect within(width / 3, 5, width - width / 3, 13);
-      const QRegion region = OpaqueRegion(image, clSilver, QRect(), QRegion(within));
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < width; ++x)
-          ASSERT_EQ(region.contains(QPoint(x, y)), within.contains(x, y) && image.pixel(x, y) != 0xFFC0C0C0)
-              << "width " << width << ", " << opaquePercent << "% opaque, at " << x << "," << y;
+      const QRegion withins[] = {
+          QRegion(width / 3, 5, width - width / 3, 13),
+          QRegion(0, 3, width / 4, 15).united(QRect(width / 2, 5, width - width / 2, 9)),
+      };
+      for (const QRegion& within : withins) {
+        const QRegion region = OpaqueRegion(image, clSilver, QRect(), within);
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < width; ++x)
+            ASSERT_EQ(region.contains(QPoint(x, y)), within.contains(QPoint(x, y)) && image.pixel(x, y) != 0xFFC0C0C0)
+                << "width " << width << ", " << opaquePercent << "% opaque, at " << x << "," << y;
+      }
     }
   }
 }

@@ -134,6 +134,13 @@ void SetBackground(QWidget* w, TColor color) {
   w->setPalette(pal);
 }
 
+// A back buffer: every pixel the see-through key until drawn on.
+QImage NewKeyFilledImage(QSize size) {
+  QImage image = NewLargeImage(size);
+  image.fill(ToQColor(clSilver));
+  return image;
+}
+
 uint16_t VirtualKey(int qtKey) {
   switch (qtKey) {
     case Qt::Key_Left: return VK_LEFT;
@@ -489,20 +496,14 @@ std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
   const QSize desktop(DesktopWidth(), DesktopHeight());
   if (!nextFrame_.valid() && frame_.size() != desktop && !desktop.isEmpty()) {
     nextFrameSize_ = desktop;
-    nextFrame_ = std::async(std::launch::async, [desktop] {
-      QImage image = NewLargeImage(desktop);
-      image.fill(ToQColor(clSilver));
-      return image;
-    });
+    nextFrame_ = std::async(std::launch::async, [desktop] { return NewKeyFilledImage(desktop); });
   }
   return X11DisplayDevice::Open();
 }
 
 QImage MainWindow::NewFrame(QSize size) {
   if (nextFrame_.valid() && nextFrameSize_ == size) return nextFrame_.get();
-  QImage image = NewLargeImage(size);
-  image.fill(ToQColor(clSilver));
-  return image;
+  return NewKeyFilledImage(size);
 }
 
 std::unique_ptr<Canvas> MainWindow::CreateDisplayCanvas(DisplayDevice& device) {

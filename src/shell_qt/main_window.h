@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
-#include <map>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 

@@ -19,6 +19,7 @@
 #include "app/form1.h"
 #include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
+#include "shell_qt/x11_shape.h"
 
 namespace {
 
@@ -86,11 +87,16 @@ void BM_ShapeChange(benchmark::State& state) {
   for (int i = 0; i < 2; ++i) {
     window.Form().Offset = i;
     window.Form().RedrawOverlay();
-    shapes[i] = window.mask();
+    shapes[i] = window.SeeThroughShape();
   }
+  // Set as the window sets it.
+  const std::unique_ptr<glasslate::X11Shape> x11 = glasslate::X11Shape::For(window);
   int i = 0;
   for (auto _ : state) {
-    window.setMask(shapes[i]);
+    if (x11)
+      x11->Set(shapes[i]);
+    else
+      window.setMask(shapes[i]);
     i = 1 - i;
     WaitForXServer();
   }

@@ -26,6 +26,7 @@
 #include "shell_qt/x11_configure_wait.h"
 #include "shell_qt/x11_display.h"
 #include "shell_qt/x11_presenter.h"
+#include "shell_qt/x11_shape.h"
 
 namespace glasslate {
 
@@ -384,7 +385,7 @@ void MainWindow::SetWindowState(TWindowState state) {
 
 void MainWindow::SetTransparentColor(bool on) {
   transparent_ = on;
-  if (!on) clearMask();
+  if (!on) SetShape(QRegion());
   // Back to a gauge (or a capture that failed): a buffer still prepared for
   // the desktop goes.
   if (on && nextFrame_.valid()) nextFrame_ = {};
@@ -433,7 +434,25 @@ void MainWindow::RebuildShape() {
   // After a fill with the key, only what was drawn since can be opaque.
   const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
   shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(frame_.rect());
-  setMask(OpaqueRegion(frame_, clSilver, toolbar, shapeTiles_));
+  SetShape(OpaqueRegion(frame_, clSilver, toolbar, shapeTiles_));
+}
+
+void MainWindow::SetShape(const QRegion& region) {
+  shape_ = region;
+  if (!x11ShapeLookedFor_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    x11ShapeLookedFor_ = true;
+    x11Shape_ = X11Shape::For(*this);
+  }
+  if (!x11Shape_) {
+    if (region.isEmpty())
+      clearMask();
+    else
+      setMask(region);
+  } else if (region.isEmpty()) {
+    x11Shape_->Clear();
+  } else {
+    x11Shape_->Set(region);
+  }
 }
 
 void MainWindow::PaintFrameIfStale() {
@@ -464,7 +483,7 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
   // that big. With a shape they go through shared memory in a few blocks:
   // the server walks every rectangle of the shape for each request, and a
   // gauge's shape has thousands.
-  const QRegion shape = transparent_ ? mask() : QRegion();
+  const QRegion& shape = shape_;
   if (shape.isEmpty()) {
     int64_t pixels = 0;
     for (const QRect& r : tiles) pixels += int64_t{r.width()} * r.height();

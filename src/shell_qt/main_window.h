@@ -21,6 +21,7 @@ namespace glasslate {
 
 class OverlayWidget;
 class X11Presenter;
+class X11Shape;
 
 class MainWindow : public QWidget, public Host {
   Q_OBJECT
@@ -62,6 +63,10 @@ class MainWindow : public QWidget, public Host {
   void ShowError(const std::string& message) override;
   Registry& UserRegistry() override { return registry_; }
 
+  // The see-through shape last set: what of the window shows (empty
+  // while the whole window does).
+  const QRegion& SeeThroughShape() const { return shape_; }
+
   // Runs a handler of the form the way the message loop does.
   template <typename F>
   void Dispatch(F&& f);
@@ -82,6 +87,8 @@ class MainWindow : public QWidget, public Host {
   void ApplyGeometry();
   void NoteFrame();
   void RebuildShape();
+  // Shows only `region` of the window; an empty one: the whole window.
+  void SetShape(const QRegion& region);
   void PaintOverlay(QPainter& painter, const QRegion& area);
   // Runs the paint handler unless the back buffer already holds the
   // drawing a paint is for; leaves the buffer readable.
@@ -106,6 +113,10 @@ class MainWindow : public QWidget, public Host {
   // Where the see-through shape was looked for, and so lies within: the
   // tiles drawn on since the last fill with the key, and the toolbar.
   QRegion shapeTiles_;
+  QRegion shape_;
+  // Sets the shape on X11 (null elsewhere, or until first needed).
+  std::unique_ptr<X11Shape> x11Shape_;
+  bool x11ShapeLookedFor_ = false;
   QtCanvas canvas_;
   std::unique_ptr<TForm1> form_;
   OverlayWidget* overlay_ = nullptr;

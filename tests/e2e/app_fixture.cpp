@@ -30,6 +30,8 @@ void AppFixture::SetUp() {
   std::filesystem::create_directories(ArtifactDir());
   std::filesystem::remove(std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm");
   XSessionOptions options;
+  options.width = screenWidth_;
+  options.height = screenHeight_;
   options.logDir = ArtifactDir();
   session_ = std::make_unique<XSession>(options);  // throws, and so fails, when Xvfb or openbox is missing
   input_ = std::make_unique<XInput>(Dpy());

@@ -97,6 +97,11 @@ class AppFixture : public ::testing::Test {
   std::string TestName() const;
   std::string ArtifactDir() const;
 
+  // The screen the X server starts with: a fixture may set a larger one in
+  // its constructor.
+  int screenWidth_ = 1920;
+  int screenHeight_ = 1080;
+
  private:
   std::unique_ptr<XSession> session_;
   std::unique_ptr<XInput> input_;

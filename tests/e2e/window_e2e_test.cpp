@@ -1,5 +1,6 @@
 // The window as it opens: title, place, size, stacking, and its
-// see-through, click-through drawing area, also after it has been enlarged.
+// see-through, click-through drawing area, also after it has been enlarged,
+// and with an instrument whose see-through shape is very detailed.
 #include "app_fixture.h"
 #include "screen_checks.h"
 
@@ -108,6 +109,43 @@ TEST_F(WindowTest, EnlargedWindowIsClearedAndRedrawnWhole) {
   EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
     const int ticks = CountColour(img, {c.x + kWidth - 50, c.y + 290, 50, 1}, kBlack);
     return ticks >= 12 ? std::string() : "only " + std::to_string(ticks) + " ticks in the last 50 columns";
+  }));
+}
+
+// On a screen with room for a large window.
+class LargeWindowTest : public AppFixture {
+ protected:
+  LargeWindowTest() {
+    screenWidth_ = 2560;
+    screenHeight_ = 1600;
+  }
+};
+
+// A protractor this large is cut out of the window by some 40000 rectangles,
+// more than one request to the X server can carry: all of it and the
+// toolbar must show, over the see-through desktop.
+TEST_F(LargeWindowTest, ProtractorFillingALargeWindowShowsWithTheToolbar) {
+  StartApp();
+  constexpr int kWidth = 2200, kHeight = 1200;
+  XResizeWindow(Dpy(), AppWindow(), kWidth, kHeight);
+  XSync(Dpy(), False);
+  ASSERT_TRUE(Eventually("the client area is 2200x1200", [&] {
+    const Rect c = Client();
+    return c.width == kWidth && c.height == kHeight;
+  }));
+  Click(toolbar::kAngle);
+  const Rect c = Client();
+  const Rect toolbarStrip{c.x, c.y, kClientWidth, kToolbarHeight};
+  const Rect drawing{c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight};
+  constexpr uint32_t kRed = 0xFF0000;
+  EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
+    if (const int seen = CountColour(img, toolbarStrip, kDesktop); seen > 0)
+      return "the desktop shows through " + std::to_string(seen) + " pixels of the toolbar";
+    // The half circle's rim and ticks in black, its labelled radii in red.
+    if (const int ink = CountColour(img, drawing, kBlack); ink < 5000)
+      return "only " + std::to_string(ink) + " black pixels in the drawing area";
+    if (CountColour(img, drawing, kRed) < 1000) return std::string("no red radii");
+    return OnlyColours(img, drawing, {kBlack, kRed, kDesktop}, "drawing area");
   }));
 }
 

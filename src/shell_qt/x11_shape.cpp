@@ -1,0 +1,89 @@
+#include "shell_qt/x11_shape.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace glasslate {
+
+namespace {
+
+// The most rectangles one request without the big-request encoding holds:
+// 65535 four-byte units, less the 16-byte header, 8 bytes a rectangle.
+constexpr size_t kRectsPerRequest = (65535 * 4 - 16) / 8;
+
+int16_t ToCoordinate(int v) { return static_cast<int16_t>(std::clamp(v, INT16_MIN, INT16_MAX)); }
+uint16_t ToExtent(int v) { return static_cast<uint16_t>(std::clamp(v, 0, static_cast<int>(UINT16_MAX))); }
+
+}  // namespace
+
+struct X11Shape::Native {
+  xcb_connection_t* connection;
+  QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
+  xcb_window_t root;
+  xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
+};
+
+std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return nullptr;
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+  if (!shape || !shape->present) return nullptr;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  if (!geometry) return nullptr;
+  auto native = std::make_unique<Native>(Native{connection, &window, geometry->root});
+  std::free(geometry);
+  return std::unique_ptr<X11Shape>(new X11Shape(std::move(native)));
+}
+
+X11Shape::X11Shape(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+
+X11Shape::~X11Shape() {
+  if (native_->builder) xcb_destroy_window(native_->connection, native_->builder);
+}
+
+void X11Shape::Set(const QRegion& region) {
+  Native& n = *native_;
+  const auto window = static_cast<xcb_window_t>(n.widget->winId());
+  // A region's rectangles run in bands top to bottom, left to right within
+  // a band: the server takes them as they are, without sorting them again.
+  std::vector<xcb_rectangle_t> rects;
+  rects.reserve(static_cast<size_t>(region.rectCount()));
+  for (const QRect& r : region)
+    rects.push_back({ToCoordinate(r.x()), ToCoordinate(r.y()), ToExtent(r.width()), ToExtent(r.height())});
+  if (rects.size() <= kRectsPerRequest) {
+    xcb_shape_rectangles(n.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window,
+                         0, 0, static_cast<uint32_t>(rects.size()), rects.data());
+    return;
+  }
+  if (!n.builder) {
+    n.builder = xcb_generate_id(n.connection);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(n.connection, XCB_COPY_FROM_PARENT, n.builder, n.root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  }
+  // A piece that ends inside a band is still in band order: the next
+  // piece adds the rest of the band.
+  for (size_t at = 0; at < rects.size(); at += kRectsPerRequest) {
+    const size_t count = std::min(kRectsPerRequest, rects.size() - at);
+    xcb_shape_rectangles(n.connection, at == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, n.builder, 0, 0, static_cast<uint32_t>(count), rects.data() + at);
+  }
+  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING, window, 0, 0,
+                    n.builder);
+}
+
+void X11Shape::Clear() {
+  xcb_shape_mask(native_->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                 static_cast<xcb_window_t>(native_->widget->winId()), 0, 0, XCB_NONE);
+}
+
+}  // namespace glasslate

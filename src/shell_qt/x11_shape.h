@@ -1,0 +1,42 @@
+// A window's see-through shape (its bounding region), set straight on the
+// X server.
+//
+// The toolkit sends a shape as one request, which the server takes apart
+// by the request's 16-bit length: one of more than 32765 rectangles (sent
+// as a big request) comes out as an empty shape, and the whole window
+// vanishes. A detailed instrument on a large window needs more than that
+// (a protractor 2200 pixels wide, some 40000). Such a shape is built on a
+// hidden window, a request's worth at a time, and copied to the window in
+// one step, so the server recomputes what shows on screen once.
+#pragma once
+
+#include <QRegion>
+#include <memory>
+
+class QWidget;
+
+namespace glasslate {
+
+class X11Shape {
+ public:
+  // Null unless the program runs on X11 and the server has the shape
+  // extension; the caller then uses the toolkit's mask.
+  static std::unique_ptr<X11Shape> For(QWidget& window);
+  ~X11Shape();
+  X11Shape(const X11Shape&) = delete;
+  X11Shape& operator=(const X11Shape&) = delete;
+
+  // The window shows exactly `region` (window coordinates) and passes
+  // clicks elsewhere to what lies beneath.
+  void Set(const QRegion& region);
+  // The whole window shows again.
+  void Clear();
+
+ private:
+  struct Native;
+  explicit X11Shape(std::unique_ptr<Native> native);
+
+  std::unique_ptr<Native> native_;
+};
+
+}  // namespace glasslate

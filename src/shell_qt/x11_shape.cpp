@@ -26,7 +26,6 @@ uint16_t ToExtent(int v) { return static_cast<uint16_t>(std::clamp(v, 0, static_
 struct X11Shape::Native {
   xcb_connection_t* connection;
   QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
-  xcb_window_t root;
   xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
 };
 
@@ -34,14 +33,10 @@ std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!connection) return nullptr;
+  // Known to the connection already: the toolkit asked for it at start.
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
   if (!shape || !shape->present) return nullptr;
-  const auto id = static_cast<xcb_window_t>(window.winId());
-  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-  if (!geometry) return nullptr;
-  auto native = std::make_unique<Native>(Native{connection, &window, geometry->root});
-  std::free(geometry);
-  return std::unique_ptr<X11Shape>(new X11Shape(std::move(native)));
+  return std::unique_ptr<X11Shape>(new X11Shape(std::make_unique<Native>(Native{connection, &window})));
 }
 
 X11Shape::X11Shape(std::unique_ptr<Native> native) : native_(std::move(native)) {}
@@ -65,9 +60,14 @@ void X11Shape::Set(const QRegion& region) {
     return;
   }
   if (!n.builder) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(n.connection, xcb_get_geometry(n.connection, window), nullptr);
+    if (!geometry) return;  // the window is gone
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
     n.builder = xcb_generate_id(n.connection);
     const uint32_t overrideRedirect = 1;
-    xcb_create_window(n.connection, XCB_COPY_FROM_PARENT, n.builder, n.root, -1, -1, 1, 1, 0,
+    xcb_create_window(n.connection, XCB_COPY_FROM_PARENT, n.builder, root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
   }
   // A piece that ends inside a band is still in band order: the next

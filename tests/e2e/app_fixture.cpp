@@ -180,6 +180,15 @@ ScreenImage AppFixture::SettledImage(const Rect& area) {
   return last;
 }
 
+::testing::AssertionResult AppFixture::ResizeClient(int width, int height) {
+  XResizeWindow(Dpy(), AppWindow(), static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(Dpy(), False);
+  return Eventually("the client area is " + std::to_string(width) + "x" + std::to_string(height), [&] {
+    const Rect c = Client();
+    return c.width == width && c.height == height;
+  });
+}
+
 ::testing::AssertionResult AppFixture::Eventually(const std::string& what, const std::function<bool()>& condition,
                                                   std::chrono::milliseconds timeout) {
   if (WaitUntil(timeout, condition)) return ::testing::AssertionSuccess();

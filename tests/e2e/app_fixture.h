@@ -57,6 +57,9 @@ class AppFixture : public ::testing::Test {
   Window AppWindow();
   // Its client area in root coordinates.
   Rect Client();
+  // Resizes the program's window (as a user dragging its edge would) and
+  // waits until the client area has that size.
+  ::testing::AssertionResult ResizeClient(int width, int height);
   // Root coordinates of a point of the client area.
   int RootX(int clientX) { return Client().x + clientX; }
   int RootY(int clientY) { return Client().y + clientY; }

@@ -82,12 +82,7 @@ TEST_F(WindowTest, KeyColourShowsAndPassesClicksToWhatLiesBeneath) {
 TEST_F(WindowTest, EnlargedWindowIsClearedAndRedrawnWhole) {
   StartApp();
   constexpr int kWidth = 900, kHeight = 300;
-  XResizeWindow(Dpy(), AppWindow(), kWidth, kHeight);
-  XSync(Dpy(), False);
-  ASSERT_TRUE(Eventually("the client area is 900x300", [&] {
-    const Rect c = Client();
-    return c.width == kWidth && c.height == kHeight;
-  }));
+  ASSERT_TRUE(ResizeClient(kWidth, kHeight));
   const Rect c = Client();
   EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
     return FirstProblem({
@@ -127,12 +122,7 @@ class LargeWindowTest : public AppFixture {
 TEST_F(LargeWindowTest, ProtractorFillingALargeWindowShowsWithTheToolbar) {
   StartApp();
   constexpr int kWidth = 2200, kHeight = 1200;
-  XResizeWindow(Dpy(), AppWindow(), kWidth, kHeight);
-  XSync(Dpy(), False);
-  ASSERT_TRUE(Eventually("the client area is 2200x1200", [&] {
-    const Rect c = Client();
-    return c.width == kWidth && c.height == kHeight;
-  }));
+  ASSERT_TRUE(ResizeClient(kWidth, kHeight));
   Click(toolbar::kAngle);
   const Rect c = Client();
   const Rect toolbarStrip{c.x, c.y, kClientWidth, kToolbarHeight};

@@ -41,6 +41,13 @@ Rect LocateClient(const ScreenImage& image, const Rect& outer, std::string& prob
   }
   int right = left;
   while (right < outer.x + outer.width && InClientColours(image.At(right, row))) ++right;
+  // Column 300 is looked at below: a narrower stretch is a window caught
+  // half repainted (Wine paints its frame and the client in turns).
+  if (right - left <= 300) {
+    problem = "the drawing area in row " + std::to_string(row) + " is only " + std::to_string(right - left) +
+              " pixels wide";
+    return {};
+  }
   int bottom = row;
   while (bottom < outer.y + outer.height && InClientColours(image.At(left + 2, bottom))) ++bottom;
   // Column 300 shows only the desktop between the toolbar and the labels.

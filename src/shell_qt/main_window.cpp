@@ -160,7 +160,7 @@ void MainWindow::Dispatch(F&& f) {
 }
 
 MainWindow::MainWindow(int32_t pixelsPerInch)
-    : pixelsPerInch_(pixelsPerInch), canvas_(pixelsPerInch, &frame_) {
+    : pixelsPerInch_(pixelsPerInch), x11Shape_(X11Shape::For(*this)), canvas_(pixelsPerInch, &frame_) {
   setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
@@ -439,10 +439,6 @@ void MainWindow::RebuildShape() {
 
 void MainWindow::SetShape(const QRegion& region) {
   shape_ = region;
-  if (!x11ShapeLookedFor_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
-    x11ShapeLookedFor_ = true;
-    x11Shape_ = X11Shape::For(*this);
-  }
   if (!x11Shape_) {
     if (region.isEmpty())
       clearMask();
@@ -483,8 +479,7 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
   // that big. With a shape they go through shared memory in a few blocks:
   // the server walks every rectangle of the shape for each request, and a
   // gauge's shape has thousands.
-  const QRegion& shape = shape_;
-  if (shape.isEmpty()) {
+  if (shape_.isEmpty()) {
     int64_t pixels = 0;
     for (const QRect& r : tiles) pixels += int64_t{r.width()} * r.height();
     constexpr int64_t kSharedShowPixels = 512 * 1024;
@@ -494,7 +489,7 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
     // The walk costs about as much as copying a dozen pixels for each
     // rectangle (measured on Xvfb).
     constexpr int64_t kPixelsPerShapeRect = 12;
-    const std::vector<QRect> blocks = PutBlocks(visible, kPixelsPerShapeRect * shape.rectCount());
+    const std::vector<QRect> blocks = PutBlocks(visible, kPixelsPerShapeRect * shape_.rectCount());
     QRegion shown;
     shown.setRects(blocks.data(), static_cast<int>(blocks.size()));
     presenter.Show(frame_, shown, true);

@@ -114,9 +114,8 @@ class MainWindow : public QWidget, public Host {
   // tiles drawn on since the last fill with the key, and the toolbar.
   QRegion shapeTiles_;
   QRegion shape_;
-  // Sets the shape on X11 (null elsewhere, or until first needed).
+  // Sets the shape on X11 (null elsewhere: the toolkit's mask then).
   std::unique_ptr<X11Shape> x11Shape_;
-  bool x11ShapeLookedFor_ = false;
   QtCanvas canvas_;
   std::unique_ptr<TForm1> form_;
   OverlayWidget* overlay_ = nullptr;

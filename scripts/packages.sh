@@ -1,5 +1,6 @@
 # The Debian packages the program and its tests need (sourced by run and test).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxext-dev libxcb-shm0-dev libxcb-shape0-dev libxtst-dev
+                libfontconfig-dev
                 fonts-ipafont-gothic libgl-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox x11-utils)
 # Only for the capture benchmark (bench/capture/measure.sh): the peer it is

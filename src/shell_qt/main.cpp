@@ -7,6 +7,7 @@
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
+#include "shell_qt/font_config_warm_up.h"
 #include "shell_qt/font_face.h"
 #include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
   // events reach it sooner than XInput 2's, and without XInput 2's long
   // stalls now and then, which the live preview would show as lag.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) qputenv("QT_XCB_NO_XI2", "1");
+  glasslate::FontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
+  fontConfig.Wait();
 
   QFont font(glasslate::InstalledFace(QString::fromUtf8(glasslate::kWindowLayout.fontFace)));
   font.setPixelSize(-glasslate::kWindowLayout.fontHeight);

@@ -1,0 +1,28 @@
+// Loads the system's font configuration on a thread of its own while the
+// toolkit starts up. Reading fontconfig's configuration and caches takes
+// about 10 ms, all of it before the first caption can be laid out; run
+// beside the display connection and plug-in loading it costs the start
+// nothing on a machine with a second core. fontconfig is thread-safe, and
+// a later FcInit from the toolkit finds the configuration already loaded.
+#pragma once
+
+#include <thread>
+
+namespace glasslate {
+
+class FontConfigWarmUp {
+ public:
+  FontConfigWarmUp(bool skip = false);
+  ~FontConfigWarmUp();
+  FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+  FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
+
+  // Waits for the configuration to be loaded; call before the first font
+  // lookup so the toolkit does not load it a second time alongside.
+  void Wait();
+
+ private:
+  std::thread loader_;
+};
+
+}  // namespace glasslate

@@ -462,6 +462,9 @@ void MainWindow::PaintFrameIfStale() {
 
 void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
   PaintFrameIfStale();
+  // The window is on screen: the connection that entering capture waits on
+  // can open now without holding up the start.
+  watch_.OpenInBackground();
   // An expose may come in many thin pieces: whole tiles go out in far
   // fewer requests.
   ShowFrame(presenter, CoverInTiles(area, frame_.width(), frame_.height()));

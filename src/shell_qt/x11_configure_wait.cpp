@@ -11,15 +11,30 @@
 
 namespace glasslate {
 
+namespace {
+
+bool OnX11() { return qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); }
+
+}  // namespace
+
 X11WatchConnection::~X11WatchConnection() {
+  if (opening_.valid()) display_ = opening_.get();
   if (display_) XCloseDisplay(display_);
+}
+
+void X11WatchConnection::OpenInBackground() {
+  if (tried_) return;
+  tried_ = true;
+  // The toolkit has made Xlib thread-safe (XInitThreads) before any window.
+  if (OnX11()) opening_ = std::async(std::launch::async, [] { return XOpenDisplay(nullptr); });
 }
 
 Display* X11WatchConnection::Get() {
   if (!tried_) {
     tried_ = true;
-    if (qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display_ = XOpenDisplay(nullptr);
+    if (OnX11()) display_ = XOpenDisplay(nullptr);
   }
+  if (opening_.valid()) display_ = opening_.get();
   return display_;
 }
 

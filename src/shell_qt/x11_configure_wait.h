@@ -7,24 +7,32 @@
 // window manager do its part first.
 #pragma once
 
+#include <future>
+
 typedef struct _XDisplay Display;
 
 namespace glasslate {
 
-// A display connection for watching the window, opened when first needed
-// and kept (opening one costs more than the wait itself).
+// A display connection for watching the window, opened ahead of need and
+// kept. Opening one costs more than the wait itself, and far more while the
+// server is busy with the window manager's work, as it is on entering
+// capture (measured 3 to 29 ms there, against 2 ms at rest).
 class X11WatchConnection {
  public:
   X11WatchConnection() = default;
   ~X11WatchConnection();
   X11WatchConnection(const X11WatchConnection&) = delete;
   X11WatchConnection& operator=(const X11WatchConnection&) = delete;
-  // Null when not on X11 or the display cannot be opened.
+  // Starts opening the connection on another thread (once; not off X11).
+  void OpenInBackground();
+  // Null when not on X11 or the display cannot be opened. Opens it now if
+  // that has not been started, or waits for the opening under way.
   Display* Get();
 
  private:
   Display* display_ = nullptr;
   bool tried_ = false;
+  std::future<Display*> opening_;
 };
 
 class X11ConfigureWait {

@@ -39,8 +39,9 @@ void BM_FrameCopy(benchmark::State& state) {
 // time of a redraw includes the server's share (the shape, the pixels).
 void WaitForXServer() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;  // offscreen: nothing to wait for
-  xcb_connection_t* connection = x11->connection();
+  // Offscreen has the interface too, without a connection: nothing to wait for.
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
   free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
@@ -64,6 +65,7 @@ void BM_Redraw(benchmark::State& state) {
   // Measured on the window as the user sees it: mapped, at its new size.
   if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
+  if (getenv("HIDE_FOR_PROFILE")) { window.windowHandle()->hide(); QApplication::processEvents(); }
   // Every redraw draws something else (the offset alternates), so the shape
   // and the pixels on screen change each time, as when the user steps it.
   bool odd = false;

@@ -65,7 +65,6 @@ void BM_Redraw(benchmark::State& state) {
   // Measured on the window as the user sees it: mapped, at its new size.
   if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
-  if (getenv("HIDE_FOR_PROFILE")) { window.windowHandle()->hide(); QApplication::processEvents(); }
   // Every redraw draws something else (the offset alternates), so the shape
   // and the pixels on screen change each time, as when the user steps it.
   bool odd = false;

@@ -4,7 +4,7 @@
 
 namespace glasslate {
 
-FontConfigWarmUp::FontConfigWarmUp(bool skip) { if (!skip) loader_ = std::thread([] { FcInit(); }); }
+FontConfigWarmUp::FontConfigWarmUp() : loader_([] { FcInit(); }) {}
 
 FontConfigWarmUp::~FontConfigWarmUp() { Wait(); }
 

@@ -12,7 +12,7 @@ namespace glasslate {
 
 class FontConfigWarmUp {
  public:
-  FontConfigWarmUp(bool skip = false);
+  FontConfigWarmUp();
   ~FontConfigWarmUp();
   FontConfigWarmUp(const FontConfigWarmUp&) = delete;
   FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;

@@ -1,5 +1,8 @@
 #include "shell_qt/x11_display.h"
 
+// Qt first: Xlib defines macros (Status, Bool) that Qt's headers refuse.
+#include <QGuiApplication>
+
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -36,6 +39,11 @@ int32_t ReadXftDpi(Display* display) {
 }
 
 int32_t ReadScreenPixelsPerInch() {
+  // The toolkit's own connection holds the resource database it read at
+  // start; a connection of our own only for this costs the start a
+  // millisecond or more.
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (Display* toolkits = x11 ? x11->display() : nullptr) return ReadXftDpi(toolkits);
   Display* display = XOpenDisplay(nullptr);
   const int32_t dpi = ReadXftDpi(display);
   if (display) XCloseDisplay(display);

@@ -20,7 +20,8 @@ namespace glasslate {
 
 // Xft.dpi from the X resource database, rounded; 96 when unset or absurd.
 int32_t ReadXftDpi(Display* display);
-// The screen's logical resolution, read once at start from the display.
+// The screen's logical resolution, read once at start from the display
+// (the toolkit's connection, once the application object exists).
 int32_t ReadScreenPixelsPerInch();
 
 // A connection of its own to the display, from which the root is read.

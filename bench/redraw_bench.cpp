@@ -19,6 +19,7 @@
 #include "app/form1.h"
 #include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
+#include "shell_qt/toolkit_x11.h"
 #include "shell_qt/x11_shape.h"
 
 namespace {
@@ -38,10 +39,8 @@ void BM_FrameCopy(benchmark::State& state) {
 // Waits until the X server has handled every request sent so far, so the
 // time of a redraw includes the server's share (the shape, the pixels).
 void WaitForXServer() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  // Offscreen has the interface too, without a connection: nothing to wait for.
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection) return;
+  xcb_connection_t* connection = glasslate::ToolkitXcbConnection();
+  if (!connection) return;  // offscreen: nothing to wait for
   free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 

@@ -1,21 +1,14 @@
 #include "shell_qt/x11_configure_wait.h"
 
-// Qt first: Xlib defines macros (Status, Bool) that Qt's headers refuse.
-#include <QGuiApplication>
-
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
 
+#include "shell_qt/toolkit_x11.h"
+
 namespace glasslate {
-
-namespace {
-
-bool OnX11() { return qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); }
-
-}  // namespace
 
 X11WatchConnection::~X11WatchConnection() {
   if (opening_.valid()) display_ = opening_.get();
@@ -26,13 +19,13 @@ void X11WatchConnection::OpenInBackground() {
   if (tried_) return;
   tried_ = true;
   // The toolkit has made Xlib thread-safe (XInitThreads) before any window.
-  if (OnX11()) opening_ = std::async(std::launch::async, [] { return XOpenDisplay(nullptr); });
+  if (ToolkitXcbConnection()) opening_ = std::async(std::launch::async, [] { return XOpenDisplay(nullptr); });
 }
 
 Display* X11WatchConnection::Get() {
   if (!tried_) {
     tried_ = true;
-    if (OnX11()) display_ = XOpenDisplay(nullptr);
+    if (ToolkitXcbConnection()) display_ = XOpenDisplay(nullptr);
   }
   if (opening_.valid()) display_ = opening_.get();
   return display_;
@@ -66,7 +59,7 @@ X11ConfigureWait::~X11ConfigureWait() {
 bool X11ConfigureWait::Until(int width, int height, int timeoutMs) {
   if (!display_) return true;
   // The request for the new size is still in the toolkit's buffer.
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+  if (xcb_connection_t* toolkit = ToolkitXcbConnection()) xcb_flush(toolkit);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     while (XPending(display_)) {
@@ -85,15 +78,15 @@ bool X11ConfigureWait::Until(int width, int height, int timeoutMs) {
 }
 
 void RequestClientGeometry(unsigned long window, int x, int y, int width, int height) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !window || width <= 0 || height <= 0) return;
+  xcb_connection_t* toolkit = ToolkitXcbConnection();
+  if (!toolkit || !window || width <= 0 || height <= 0) return;
   // Positions go out as 32-bit values that the server reads as signed.
   const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),
                              static_cast<uint32_t>(height)};
-  xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window),
+  xcb_configure_window(toolkit, static_cast<xcb_window_t>(window),
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                        values);
-  xcb_flush(x11->connection());
+  xcb_flush(toolkit);
 }
 
 }  // namespace glasslate

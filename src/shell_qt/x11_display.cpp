@@ -1,8 +1,5 @@
 #include "shell_qt/x11_display.h"
 
-// Qt first: Xlib defines macros (Status, Bool) that Qt's headers refuse.
-#include <QGuiApplication>
-
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -17,6 +14,7 @@
 #include <string>
 
 #include "shell_qt/large_image.h"
+#include "shell_qt/toolkit_x11.h"
 
 namespace glasslate {
 
@@ -42,8 +40,7 @@ int32_t ReadScreenPixelsPerInch() {
   // The toolkit's own connection holds the resource database it read at
   // start; a connection of our own only for this costs the start a
   // millisecond or more.
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (Display* toolkits = x11 ? x11->display() : nullptr) return ReadXftDpi(toolkits);
+  if (Display* toolkits = ToolkitXDisplay()) return ReadXftDpi(toolkits);
   Display* display = XOpenDisplay(nullptr);
   const int32_t dpi = ReadXftDpi(display);
   if (display) XCloseDisplay(display);

@@ -5,12 +5,13 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#include "shell_qt/toolkit_x11.h"
 
 namespace glasslate {
 
@@ -52,8 +53,7 @@ struct X11Presenter::Native {
 };
 
 std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = ToolkitXcbConnection();
   if (!connection) return nullptr;
   const auto window = static_cast<xcb_window_t>(widget.winId());
   xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);

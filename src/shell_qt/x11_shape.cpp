@@ -3,12 +3,13 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "shell_qt/toolkit_x11.h"
 
 namespace glasslate {
 
@@ -30,8 +31,7 @@ struct X11Shape::Native {
 };
 
 std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = ToolkitXcbConnection();
   if (!connection) return nullptr;
   // Known to the connection already: the toolkit asked for it at start.
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);

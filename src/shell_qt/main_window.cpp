@@ -23,8 +23,10 @@
 #include "shell_qt/large_image.h"
 #include "shell_qt/put_blocks.h"
 #include "shell_qt/see_through_mask.h"
+#include "shell_qt/toolkit_x11.h"
 #include "shell_qt/x11_configure_wait.h"
 #include "shell_qt/x11_display.h"
+#include "shell_qt/x11_expose_watch.h"
 #include "shell_qt/x11_presenter.h"
 #include "shell_qt/x11_shape.h"
 
@@ -167,6 +169,10 @@ MainWindow::MainWindow(int32_t pixelsPerInch)
   SetBackground(this, kWindowLayout.color);
   overlay_ = new OverlayWidget(this);
   form_ = std::make_unique<TForm1>(*this);
+  if (ToolkitXcbConnection())
+    exposeWatch_ = std::make_unique<X11ExposeWatch>(*overlay_, [this](const QRect& rect, uint32_t sequence) {
+      if (wholeShownFrom_ && !SequenceBefore(sequence, *wholeShownFrom_)) lostSinceWholeShown_ += rect;
+    });
   BuildNativeControls();
   bounds_ = QRect(kWindowLayout.left, kWindowLayout.top, kWindowLayout.clientWidth, kWindowLayout.clientHeight);
   resize(kWindowLayout.clientWidth, kWindowLayout.clientHeight);
@@ -439,6 +445,7 @@ void MainWindow::RebuildShape() {
 
 void MainWindow::SetShape(const QRegion& region) {
   shape_ = region;
+  if (!region.isEmpty()) wholeShownFrom_.reset();
   if (!x11Shape_) {
     if (region.isEmpty())
       clearMask();
@@ -461,13 +468,20 @@ void MainWindow::PaintFrameIfStale() {
 }
 
 void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
+  const bool drawn = frameDrawn_;
   PaintFrameIfStale();
   // The window is on screen: the connection that entering capture waits on
   // can open now without holding up the start.
   watch_.OpenInBackground();
+  QRegion wanted = area;
+  if (drawn && wholeShownFrom_) {
+    wanted = area.intersected(lostSinceWholeShown_);
+    lostSinceWholeShown_ -= wanted;
+    if (wanted.isEmpty()) return;  // all of it on screen as it stands
+  }
   // An expose may come in many thin pieces: whole tiles go out in far
   // fewer requests.
-  ShowFrame(presenter, CoverInTiles(area, frame_.width(), frame_.height()));
+  ShowFrame(presenter, CoverInTiles(wanted, frame_.width(), frame_.height()));
 }
 
 void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
@@ -486,7 +500,12 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
     int64_t pixels = 0;
     for (const QRect& r : tiles) pixels += int64_t{r.width()} * r.height();
     constexpr int64_t kSharedShowPixels = 512 * 1024;
-    presenter.Show(frame_, tiles, pixels <= kSharedShowPixels);
+    const std::optional<uint32_t> first = presenter.Show(frame_, tiles, pixels <= kSharedShowPixels);
+    if (first && QRegion(frame_.rect()).subtracted(tiles).isEmpty()) {
+      // What the server lost before this show, the show has put back.
+      wholeShownFrom_ = first;
+      lostSinceWholeShown_ = QRegion();
+    }
   } else {
     const QRegion visible = tiles.intersected(shapeTiles_);
     // The walk costs about as much as copying a dozen pixels for each
@@ -577,6 +596,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   form_->PaintBox1.SetBounds(0, 0, client.width(), client.height());
   NoteFrame();
   frameDrawn_ = false;
+  wholeShownFrom_.reset();
   overlay_->update();
 }
 

@@ -20,6 +20,7 @@
 namespace glasslate {
 
 class OverlayWidget;
+class X11ExposeWatch;
 class X11Presenter;
 class X11Shape;
 
@@ -136,6 +137,14 @@ class MainWindow : public QWidget, public Host {
   // paint the window system asks for (an expose) then only shows it: a
   // redraw there would wipe a live measurement drawn over the picture.
   bool frameDrawn_ = false;
+  // Without a shape (capture): the request from which the whole back
+  // buffer has been on screen, and what the server lost after it (the
+  // exposes heard since). A paint then puts back only what was lost: the
+  // expose of a window grown to the desktop's size, or a repaint the
+  // toolkit asks for, come after the picture has been put whole.
+  std::optional<uint32_t> wholeShownFrom_;
+  QRegion lostSinceWholeShown_;
+  std::unique_ptr<X11ExposeWatch> exposeWatch_;
   bool inPaint_ = false;
   bool applyingGeometry_ = false;
 };

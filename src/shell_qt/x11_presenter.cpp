@@ -137,14 +137,21 @@ void X11Presenter::PutRows(const QImage& image, const QRect& rect) {
                     image.constScanLine(y + r) + static_cast<ptrdiff_t>(rect.left()) * 4, static_cast<size_t>(rowBytes));
       data = reinterpret_cast<const uint8_t*>(scratch_.data());
     }
-    xcb_put_image(native_->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, native_->window, native_->gc,
-                  static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rows), static_cast<int16_t>(rect.left()),
-                  static_cast<int16_t>(y), 0, native_->depth, static_cast<uint32_t>(rowBytes * rows), data);
+    const xcb_void_cookie_t put = xcb_put_image(
+        native_->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, native_->window, native_->gc,
+        static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rows), static_cast<int16_t>(rect.left()),
+        static_cast<int16_t>(y), 0, native_->depth, static_cast<uint32_t>(rowBytes * rows), data);
+    NotePut(put.sequence);
   }
 }
 
-void X11Presenter::Show(const QImage& image, const QRegion& region, bool shared) {
-  if (image.format() != QImage::Format_RGB32) return;
+void X11Presenter::NotePut(uint32_t sequence) {
+  if (!firstPut_) firstPut_ = sequence;
+}
+
+std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& region, bool shared) {
+  firstPut_.reset();
+  if (image.format() != QImage::Format_RGB32) return firstPut_;
   // X coordinates and sizes are 16-bit; no window is larger than that.
   const QRect limit = image.rect().intersected(QRect(0, 0, 32767, 32767));
   size_t bytes = 0;
@@ -152,7 +159,7 @@ void X11Presenter::Show(const QImage& image, const QRegion& region, bool shared)
     const QRect r = rect.intersected(limit);
     bytes += static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4;
   }
-  if (bytes == 0) return;
+  if (bytes == 0) return firstPut_;
   shared = shared && EnsureStaging(std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes));
   // The last show's pixels may still be read from the staging area; puts
   // over the socket are handled after them anyway.
@@ -181,11 +188,12 @@ void X11Presenter::Show(const QImage& image, const QRegion& region, bool shared)
       for (int row = 0; row < rows; ++row)
         std::memcpy(to + static_cast<size_t>(row) * rowBytes,
                     image.constScanLine(y + row) + static_cast<ptrdiff_t>(r.left()) * 4, rowBytes);
-      xcb_shm_put_image(native_->connection, native_->window, native_->gc, static_cast<uint16_t>(r.width()),
-                        static_cast<uint16_t>(rows), 0, 0, static_cast<uint16_t>(r.width()),
-                        static_cast<uint16_t>(rows), static_cast<int16_t>(r.left()), static_cast<int16_t>(y),
-                        native_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, native_->segment,
-                        static_cast<uint32_t>(used));
+      const xcb_void_cookie_t put = xcb_shm_put_image(
+          native_->connection, native_->window, native_->gc, static_cast<uint16_t>(r.width()),
+          static_cast<uint16_t>(rows), 0, 0, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(rows),
+          static_cast<int16_t>(r.left()), static_cast<int16_t>(y), native_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+          native_->segment, static_cast<uint32_t>(used));
+      NotePut(put.sequence);
       used += static_cast<size_t>(rows) * rowBytes;
       y += rows;
     }
@@ -197,6 +205,7 @@ void X11Presenter::Show(const QImage& image, const QRegion& region, bool shared)
     native_->pending = true;
   }
   xcb_flush(native_->connection);
+  return firstPut_;
 }
 
 }  // namespace glasslate

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -35,8 +36,10 @@ class X11Presenter {
 
   // Puts the pixels of `region` of `image` (RGB32) at the same place in
   // the window; parts outside the image are left alone. `shared`: through
-  // the staging area where there is one.
-  void Show(const QImage& image, const QRegion& region, bool shared);
+  // the staging area where there is one. Returns the request sequence
+  // number of the first put (none when nothing was put): what the server
+  // lost before handling it, the show has put back.
+  std::optional<uint32_t> Show(const QImage& image, const QRegion& region, bool shared);
 
  private:
   struct Native;
@@ -46,9 +49,11 @@ class X11Presenter {
   void ReleaseStaging();
   // Waits until the server has read everything put from the staging area.
   void WaitForServer();
+  void NotePut(uint32_t sequence);
 
   std::unique_ptr<Native> native_;
   std::vector<uint32_t> scratch_;  // a narrow rectangle's rows, made contiguous
+  std::optional<uint32_t> firstPut_;  // of the show under way
 };
 
 }  // namespace glasslate

@@ -534,7 +534,9 @@ std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
     nextFrameSize_ = desktop;
     nextFrame_ = std::async(std::launch::async, [desktop] { return NewKeyFilledImage(desktop); });
   }
-  return X11DisplayDevice::Open();
+  // The connection kept for watching the window serves: it is idle while
+  // the desktop is read, and open since the first frame.
+  return X11DisplayDevice::Open(watch_.Get());
 }
 
 QImage MainWindow::NewFrame(QSize size) {

@@ -106,6 +106,9 @@ class MainWindow : public QWidget, public Host {
   int32_t pixelsPerInch_;
   // The per-user settings file.
   RegFileRegistry registry_{DefaultRegistryFilePath()};
+  // For waiting on the window manager, and for reading the desktop: the
+  // form's display device borrows it, so it outlives the form.
+  X11WatchConnection watch_;
   QImage frame_;
   // A back buffer of the desktop's size, being made on another thread from
   // the start of a capture until the window takes that size.
@@ -125,7 +128,6 @@ class MainWindow : public QWidget, public Host {
   // geometry() can lag behind.
   QRect bounds_;
   QMargins frameMargins_;
-  X11WatchConnection watch_;  // for waiting on the window manager
   // The client place last asked for, until the window manager confirms it.
   std::optional<QRect> requestedClient_;
   QElapsedTimer requestedAt_;

@@ -128,23 +128,23 @@ struct X11DisplayDevice::Strip {
   int rows = 0;
 };
 
-std::unique_ptr<X11DisplayDevice> X11DisplayDevice::Open() {
-  Display* display = XOpenDisplay(nullptr);
+std::unique_ptr<X11DisplayDevice> X11DisplayDevice::Open(Display* kept) {
+  Display* display = kept ? kept : XOpenDisplay(nullptr);
   if (!display) return nullptr;
   if (!IsPlainRgb32(display)) {
-    XCloseDisplay(display);
+    if (!kept) XCloseDisplay(display);
     return nullptr;
   }
-  return std::unique_ptr<X11DisplayDevice>(new X11DisplayDevice(display));
+  return std::unique_ptr<X11DisplayDevice>(new X11DisplayDevice(display, !kept));
 }
 
-X11DisplayDevice::X11DisplayDevice(Display* display) : display_(display) {
+X11DisplayDevice::X11DisplayDevice(Display* display, bool owned) : display_(display), ownsDisplay_(owned) {
   sharedMemory_ = XShmQueryExtension(display_);
 }
 
 X11DisplayDevice::~X11DisplayDevice() {
   DropStrip();
-  XCloseDisplay(display_);
+  if (ownsDisplay_) XCloseDisplay(display_);
 }
 
 bool X11DisplayDevice::MakeStrip(int width) {

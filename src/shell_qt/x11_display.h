@@ -24,12 +24,16 @@ int32_t ReadXftDpi(Display* display);
 // (the toolkit's connection, once the application object exists).
 int32_t ReadScreenPixelsPerInch();
 
-// A connection of its own to the display, from which the root is read.
+// A connection to the display, apart from the toolkit's, from which the
+// root is read.
 class X11DisplayDevice : public DisplayDevice {
  public:
   // Null when the display cannot be opened or its pixels are not 32-bit
-  // RGB (the only format the desktop picture is kept in).
-  static std::unique_ptr<X11DisplayDevice> Open();
+  // RGB (the only format the desktop picture is kept in). `kept`: a
+  // connection opened ahead, borrowed while the device lives (opening one
+  // costs milliseconds the moment a capture starts); without it the device
+  // opens one of its own.
+  static std::unique_ptr<X11DisplayDevice> Open(Display* kept = nullptr);
   ~X11DisplayDevice() override;
   X11DisplayDevice(const X11DisplayDevice&) = delete;
   X11DisplayDevice& operator=(const X11DisplayDevice&) = delete;
@@ -43,13 +47,14 @@ class X11DisplayDevice : public DisplayDevice {
   QImage Grab(const QRect& source);
 
  private:
-  explicit X11DisplayDevice(Display* display);
+  X11DisplayDevice(Display* display, bool owned);
   bool GrabStripsShared(const QRect& source, QImage& target, QPoint at);
   bool GrabStripsPlain(const QRect& source, QImage& target, QPoint at);
   bool MakeStrip(int width);
   void DropStrip();
 
   Display* display_;
+  bool ownsDisplay_;
   // A band of rows read at a time through shared memory and copied on: one
   // small segment, reused, rather than a second full-screen buffer.
   struct Strip;

@@ -468,13 +468,14 @@ void MainWindow::PaintFrameIfStale() {
 }
 
 void MainWindow::PresentOverlay(X11Presenter& presenter, const QRegion& area) {
-  const bool drawn = frameDrawn_;
   PaintFrameIfStale();
   // The window is on screen: the connection that entering capture waits on
   // can open now without holding up the start.
   watch_.OpenInBackground();
   QRegion wanted = area;
-  if (drawn && wholeShownFrom_) {
+  // Set only once the drawing at this size has been put whole (a resize
+  // clears it): nothing was redrawn here.
+  if (wholeShownFrom_) {
     wanted = area.intersected(lostSinceWholeShown_);
     lostSinceWholeShown_ -= wanted;
     if (wanted.isEmpty()) return;  // all of it on screen as it stands
@@ -501,7 +502,9 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
     for (const QRect& r : tiles) pixels += int64_t{r.width()} * r.height();
     constexpr int64_t kSharedShowPixels = 512 * 1024;
     const std::optional<uint32_t> first = presenter.Show(frame_, tiles, pixels <= kSharedShowPixels);
-    if (first && QRegion(frame_.rect()).subtracted(tiles).isEmpty()) {
+    // The tiles lie within the frame and do not overlap: as many pixels as
+    // the frame's means all of it.
+    if (first && pixels == int64_t{frame_.width()} * frame_.height()) {
       // What the server lost before this show, the show has put back.
       wholeShownFrom_ = first;
       lostSinceWholeShown_ = QRegion();

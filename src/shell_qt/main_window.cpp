@@ -187,6 +187,16 @@ MainWindow::~MainWindow() {
 void MainWindow::ShowFirstTime() {
   Dispatch([&] { form_->FormShow(*form_); });
   show();
+  // The map request is out: the controls come in while the window manager
+  // frames the window, and are all in place before the first paint, which
+  // the event loop runs.
+  controlsHeldBack_ = false;
+  for (TControl* model : form_->Controls()) ShowModel(*model);
+  // And the toolbar is drawn once off screen: its first paint on screen,
+  // after the expose, then finds the glyphs and the style's pieces made.
+  QWidget* toolbar = natives_.at(&form_->Panel8);
+  QImage scratch(toolbar->size(), QImage::Format_ARGB32_Premultiplied);
+  toolbar->render(&scratch);
 }
 
 void MainWindow::BuildNativeControls() {
@@ -253,6 +263,16 @@ void MainWindow::BuildNativeControls() {
 void MainWindow::ShowModel(TControl& c) {
   QWidget* w = natives_.count(&c) ? natives_[&c] : nullptr;
   if (!w) return;
+  if (controlsHeldBack_) {
+    // Placed as laid out (the see-through shape takes in the toolbar), but
+    // hidden: showing a control, or giving it a caption, tells the
+    // toolkit's accessibility layer, whose first use waits on the session
+    // bus (a failing helper process where none runs), several milliseconds
+    // better spent while the window manager frames the window.
+    if (&c != &form_->PaintBox1) w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+    w->hide();
+    return;
+  }
   if (&c != &form_->PaintBox1) {
     // Labels size themselves to their caption, from their laid-out corner.
     const int width = c.Kind() == ControlKind::Label ? std::max(c.Width(), w->sizeHint().width()) : c.Width();

@@ -124,6 +124,8 @@ class MainWindow : public QWidget, public Host {
   std::unique_ptr<TForm1> form_;
   OverlayWidget* overlay_ = nullptr;
   std::map<TControl*, QWidget*> natives_;
+  // Until the window is first shown, controls are only placed (ShowModel).
+  bool controlsHeldBack_ = true;
   // The window's own record of its outer bounds: after a frame change Qt's
   // geometry() can lag behind.
   QRect bounds_;

@@ -11,6 +11,7 @@
 #include "shell_qt/font_face.h"
 #include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
+#include "shell_qt/toolbar_style.h"
 #include "shell_qt/x11_display.h"
 
 int main(int argc, char** argv) {
@@ -30,11 +31,9 @@ int main(int argc, char** argv) {
   QFont font(glasslate::InstalledFace(QString::fromUtf8(glasslate::kWindowLayout.fontFace)));
   font.setPixelSize(-glasslate::kWindowLayout.fontHeight);
   QApplication::setFont(font);
-  // The toolbar is laid out tight, as on the original platform: entry fields
-  // and radio buttons get no extra padding.
-  app.setStyleSheet(
-      "QLineEdit { padding: 0px; margin: 0px; border: 1px solid #808080; background: white; }"
-      "QRadioButton { spacing: 2px; }");
+  // The toolbar is laid out tight: entry fields and radio buttons get no
+  // extra padding. The application owns the style.
+  QApplication::setStyle(new glasslate::ToolbarStyle);
 
   const QString point = QLocale::system().decimalPoint();
   glasslate::SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode())

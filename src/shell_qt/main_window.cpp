@@ -380,6 +380,17 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
   Qt::WindowFlags flags = windowFlags();
   flags.setFlag(Qt::FramelessWindowHint, style == TBorderStyle::bsNone);
   overrideWindowFlags(flags);
+  // The window manager cuts its frame to the window's shape again on each
+  // change of either. Taking the shape off a framed window is cheap; with a
+  // gauge's thousands of rectangles, a frame change or a shape change on
+  // the frameless window costs it 10 ms or more each (openbox). So the
+  // shape goes first, and a see-through window gets it back when it is
+  // next drawn (entering a capture turns the see-through off first).
+  if (!shape_.isEmpty()) {
+    SetShape(QRegion());
+    frameDrawn_ = false;
+    overlay_->update();
+  }
   if (QWindow* native = windowHandle()) native->setFlags(flags);
   ApplyGeometry();
   show();

@@ -26,7 +26,7 @@ void Unmap(void* info) {
 
 }  // namespace
 
-QImage NewLargeImage(QSize size) {
+QImage NewLargeImage(QSize size, bool touched) {
   if (size.width() <= 0 || size.height() <= 0) return {};
   const int64_t bytes = int64_t{size.width()} * size.height() * 4;
   if (bytes > kMaxBytes) return {};
@@ -44,7 +44,7 @@ QImage NewLargeImage(QSize size) {
   // Every caller writes the whole image at once; the kernel maps it in one
   // go far faster than a fault at a time (kernels before 5.14 refuse: no
   // matter).
-  madvise(pixels, static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
+  if (touched) madvise(pixels, static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
   auto* mapping = new Mapping{base, length};
   QImage image(pixels, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32,
                Unmap, mapping);

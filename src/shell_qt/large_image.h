@@ -14,7 +14,9 @@ namespace glasslate {
 // An RGB32 image of `size` (pixels undefined); a null image when the size is
 // empty, absurd or the memory cannot be had. Small images come from the
 // ordinary heap. The memory goes back to the system when the last copy of
-// the image is gone.
-QImage NewLargeImage(QSize size);
+// the image is gone. Mapped in at once, unless `touched` is false: for an
+// image that may never be written, whose memory then costs nothing until
+// it is.
+QImage NewLargeImage(QSize size, bool touched = true);
 
 }  // namespace glasslate

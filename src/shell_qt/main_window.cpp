@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <functional>
@@ -423,9 +424,6 @@ void MainWindow::SetWindowState(TWindowState state) {
 void MainWindow::SetTransparentColor(bool on) {
   transparent_ = on;
   if (!on) SetShape(QRegion());
-  // Back to a gauge (or a capture that failed): a buffer still prepared for
-  // the desktop goes.
-  if (on && nextFrame_.valid()) nextFrame_ = {};
 }
 
 void MainWindow::SetActiveControl(TControl& control) {
@@ -539,6 +537,9 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
       // What the server lost before this show, the show has put back.
       wholeShownFrom_ = first;
       lostSinceWholeShown_ = QRegion();
+      // The picture is on screen: now the back buffer gets pixels of its
+      // own, ahead of the first drawing on it.
+      if (!frame_.isDetached()) QTimer::singleShot(0, this, [this] { canvas_.Unshare(); });
     }
   } else {
     const QRegion visible = tiles.intersected(shapeTiles_);
@@ -559,22 +560,16 @@ void MainWindow::PaintOverlay(QPainter& painter, const QRegion& area) {
 }
 
 std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
-  // A capture starts: the window is about to cover the desktop. Mapping and
-  // filling a back buffer that big takes from a few to tens of
-  // milliseconds (33 MB at 3840 x 2160); it runs on another core while the
-  // desktop is read and the window manager takes the frame off.
-  const QSize desktop(DesktopWidth(), DesktopHeight());
-  if (!nextFrame_.valid() && frame_.size() != desktop && !desktop.isEmpty()) {
-    nextFrameSize_ = desktop;
-    nextFrame_ = std::async(std::launch::async, [desktop] { return NewKeyFilledImage(desktop); });
-  }
   // The connection kept for watching the window serves: it is idle while
   // the desktop is read, and open since the first frame.
   return X11DisplayDevice::Open(watch_.Get());
 }
 
 QImage MainWindow::NewFrame(QSize size) {
-  if (nextFrame_.valid() && nextFrameSize_ == size) return nextFrame_.get();
+  // Grown over the desktop for a capture: the picture is copied over the
+  // whole buffer next, and a whole copy takes the picture's pixels, shared,
+  // so this buffer's memory is never touched.
+  if (coversDesktop_ && !transparent_) return NewLargeImage(size, false);
   return NewKeyFilledImage(size);
 }
 

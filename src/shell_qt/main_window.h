@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -110,10 +109,6 @@ class MainWindow : public QWidget, public Host {
   // form's display device borrows it, so it outlives the form.
   X11WatchConnection watch_;
   QImage frame_;
-  // A back buffer of the desktop's size, being made on another thread from
-  // the start of a capture until the window takes that size.
-  std::future<QImage> nextFrame_;
-  QSize nextFrameSize_;
   // Where the see-through shape was looked for, and so lies within: the
   // tiles drawn on since the last fill with the key, and the toolbar.
   QRegion shapeTiles_;

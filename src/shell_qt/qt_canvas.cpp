@@ -1,5 +1,7 @@
 #include "shell_qt/qt_canvas.h"
 
+#include "shell_qt/large_image.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
@@ -415,6 +417,22 @@ QImage QtCanvas::PixelsOf(const TRect& rect) {
   return image_->copy(want);  // parts outside the image read as black
 }
 
+QImage QtCanvas::WholeImage() {
+  Flush();
+  return image_ ? *image_ : QImage();
+}
+
+void QtCanvas::Unshare() {
+  Flush();
+  if (!image_ || image_->isNull() || image_->isDetached()) return;
+  QImage own = NewLargeImage(image_->size());
+  if (own.isNull() || own.format() != image_->format()) return;  // the first write copies them then
+  CopyRows(own, *image_, own.rect(), own.rect());
+  const bool known = image_->cacheKey() == knownKey_;
+  *image_ = own;
+  if (known) knownKey_ = image_->cacheKey();  // the same pixels: nothing to forget
+}
+
 void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
   auto* pixels = dynamic_cast<PixelSource*>(&source);
   if (!image_ || !pixels) return;
@@ -443,7 +461,17 @@ void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRe
         unshown_.MarkRect(part);
       });
     } else {
-      if (!visible.isEmpty()) CopyRows(*image_, src, d, visible);
+      const QImage whole = visible == image_->rect() && d == image_->rect() ? pixels->WholeImage() : QImage();
+      if (!whole.isNull() && whole.rect() == Normalized(sourceRect.left, sourceRect.top, sourceRect.right,
+                                                        sourceRect.bottom) &&
+          whole.size() == image_->size() && whole.format() == image_->format()) {
+        // A whole image onto a whole image of its size: share its pixels
+        // (the first write here copies them), so entering a capture copies
+        // nothing and this image's own memory is never touched.
+        *image_ = whole;
+      } else if (!visible.isEmpty()) {
+        CopyRows(*image_, src, d, visible);
+      }
       unshown_.MarkRect(visible);
       copyBase_.reset();
       fillBase_.reset();

@@ -43,6 +43,9 @@ class PixelSource {
   // this source's present pixels; none when the source cannot tell (a live
   // display), which makes every copy from it a full one.
   virtual std::optional<uint64_t> ContentStamp() { return std::nullopt; }
+  // The whole image, sharing its pixels, where the source is one; null
+  // otherwise.
+  virtual QImage WholeImage() { return {}; }
 };
 
 class QtCanvas : public CanvasBase, public PixelSource {
@@ -68,6 +71,11 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
 
   QImage PixelsOf(const TRect& rect) override;
+  QImage WholeImage() override;
+  // After a whole copy the image shares the source's pixels until its first
+  // write, which copies them a page fault at a time. This gives it pixels of
+  // its own, mapped at once, beforehand.
+  void Unshare();
   std::optional<uint64_t> ContentStamp() override;
 
   // The part of the image changed since the last call (all of it after a

@@ -162,6 +162,31 @@ TEST_F(PartialRestoreTest, MovesMatchAFullRestoreOnTheCanvasAndOnTheScreen) {
   EXPECT_LT(Area(changed), kWidth * kHeight / 4);
 }
 
+TEST_F(PartialRestoreTest, AWholeCopySharesThePictureAndNeverWritesIntoIt) {
+  const QImage original = snapshotImage.copy();
+  const TPoint first{60, 150};
+  Run({"bare picture", first, {}, {}, 0});
+  EXPECT_EQ(partialImage.constBits(), snapshotImage.constBits()) << "the whole copy should share the picture";
+
+  // Drawn on at once: the drawing lands in a copy of its own.
+  Run({"line on the shared picture", first, {}, {200, 120}, 1});
+  EXPECT_NE(partialImage.constBits(), snapshotImage.constBits());
+  EXPECT_EQ(Difference(snapshotImage, original), "") << "the picture was drawn on";
+
+  // Shared again, then given pixels of its own ahead of the drawing: the
+  // pixels stay, and the next moves still restore only what they cover.
+  partial.SetPartialRestore(false);
+  Run({"bare picture again", first, {}, {}, 0});
+  partial.SetPartialRestore(true);
+  ASSERT_EQ(partialImage.constBits(), snapshotImage.constBits());
+  partial.Unshare();
+  EXPECT_NE(partialImage.constBits(), snapshotImage.constBits());
+  EXPECT_EQ(Difference(partialImage, original), "");
+  const QRegion changed = Run({"line after unsharing", first, {}, {120, 150}, 1});
+  EXPECT_LT(Area(changed), kWidth * kHeight / 4) << "unsharing made the canvas forget what it holds";
+  EXPECT_EQ(Difference(snapshotImage, original), "") << "the picture was drawn on";
+}
+
 TEST_F(PartialRestoreTest, ColouredPenAndFontAreRestoredToo) {
   Both([](QtCanvas& c, QImage&) {
     c.SetPenColor(clRed);

@@ -32,19 +32,23 @@ QImage NewLargeImage(QSize size, bool touched) {
   if (bytes > kMaxBytes) return {};
   if (bytes < static_cast<int64_t>(kHugePage)) return QImage(size, QImage::Format_RGB32);
 
+  // Whole huge pages: a part of one at the end would be mapped a 4 KiB page
+  // at a time, and left out by the populate below (2 MB of page faults at
+  // 1920 x 1080). The rest of the last one costs at most a few hundred KB.
+  const size_t span = (static_cast<size_t>(bytes) + kHugePage - 1) / kHugePage * kHugePage;
   // Room to start the pixels on a huge-page boundary.
-  const size_t length = static_cast<size_t>(bytes) + kHugePage;
+  const size_t length = span + kHugePage;
   void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (base == MAP_FAILED) return {};
   const uintptr_t aligned = (reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
   auto* pixels = reinterpret_cast<uchar*>(aligned);
   // Only a hint: without huge pages the image works the same, only slower
   // to touch for the first time.
-  madvise(pixels, static_cast<size_t>(bytes), MADV_HUGEPAGE);
+  madvise(pixels, span, MADV_HUGEPAGE);
   // Every caller writes the whole image at once; the kernel maps it in one
   // go far faster than a fault at a time (kernels before 5.14 refuse: no
   // matter).
-  if (touched) madvise(pixels, static_cast<size_t>(bytes), MADV_POPULATE_WRITE);
+  if (touched) madvise(pixels, span, MADV_POPULATE_WRITE);
   auto* mapping = new Mapping{base, length};
   QImage image(pixels, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32,
                Unmap, mapping);

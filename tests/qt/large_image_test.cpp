@@ -2,6 +2,10 @@
 #include "shell_qt/large_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "shell_qt/x11_display.h"
 
@@ -27,6 +31,30 @@ TEST(LargeImageTest, SmallAndFullScreenImagesHoldTheirPixels) {
     copy.setPixel(0, 0, 0xFF000000);
     EXPECT_EQ(image.pixel(0, 0), 0xFF102030u);
     EXPECT_EQ(image.pixel(size.width() - 1, size.height() - 1), 0xFFABCDEFu);
+  }
+}
+
+// Pages of the image's pixels that are in memory now.
+size_t ResidentPages(const QImage& image) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = static_cast<size_t>(image.sizeInBytes());
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  if (mincore(const_cast<uchar*>(image.constBits()), bytes, resident.data()) != 0) return 0;
+  size_t count = 0;
+  for (unsigned char r : resident) count += r & 1;
+  return count;
+}
+
+TEST(LargeImageTest, AFullScreenImageIsMappedInWholeAndAnUntouchedOneNotAtAll) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160), QSize(1366, 768)}) {
+    const QImage image = NewLargeImage(size);
+    const size_t pages = (static_cast<size_t>(image.sizeInBytes()) + page - 1) / page;
+    // Up to the last row: writing the picture then takes no page faults.
+    EXPECT_EQ(ResidentPages(image), pages) << size.width() << "x" << size.height();
+    const QImage untouched = NewLargeImage(size, false);
+    ASSERT_FALSE(untouched.isNull());
+    EXPECT_EQ(ResidentPages(untouched), 0u) << size.width() << "x" << size.height();
   }
 }
 

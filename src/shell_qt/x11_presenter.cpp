@@ -122,7 +122,8 @@ bool X11Presenter::EnsureStaging(size_t bytes) {
   return true;
 }
 
-void X11Presenter::PutRows(const QImage& image, const QRect& rect) {
+uint32_t X11Presenter::PutRows(const QImage& image, const QRect& rect) {
+  uint32_t first = 0;
   const int64_t rowBytes = int64_t{rect.width()} * 4;
   const int bandRows = static_cast<int>(std::max<int64_t>(1, kRequestBytes / rowBytes));
   const bool wholeRows = rect.left() == 0 && rect.width() == image.width() && image.bytesPerLine() == rowBytes;
@@ -141,17 +142,14 @@ void X11Presenter::PutRows(const QImage& image, const QRect& rect) {
         native_->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, native_->window, native_->gc,
         static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rows), static_cast<int16_t>(rect.left()),
         static_cast<int16_t>(y), 0, native_->depth, static_cast<uint32_t>(rowBytes * rows), data);
-    NotePut(put.sequence);
+    if (y == rect.top()) first = put.sequence;
   }
-}
-
-void X11Presenter::NotePut(uint32_t sequence) {
-  if (!firstPut_) firstPut_ = sequence;
+  return first;
 }
 
 std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& region, bool shared) {
-  firstPut_.reset();
-  if (image.format() != QImage::Format_RGB32) return firstPut_;
+  std::optional<uint32_t> first;
+  if (image.format() != QImage::Format_RGB32) return first;
   // X coordinates and sizes are 16-bit; no window is larger than that.
   const QRect limit = image.rect().intersected(QRect(0, 0, 32767, 32767));
   size_t bytes = 0;
@@ -159,7 +157,7 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
     const QRect r = rect.intersected(limit);
     bytes += static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4;
   }
-  if (bytes == 0) return firstPut_;
+  if (bytes == 0) return first;
   shared = shared && EnsureStaging(std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes));
   // The last show's pixels may still be read from the staging area; puts
   // over the socket are handled after them anyway.
@@ -169,7 +167,8 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
     const QRect r = rect.intersected(limit);
     if (r.isEmpty()) continue;
     if (!shared) {
-      PutRows(image, r);
+      const uint32_t put = PutRows(image, r);
+      if (!first) first = put;
       continue;
     }
     const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
@@ -193,7 +192,7 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
           static_cast<uint16_t>(rows), 0, 0, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(rows),
           static_cast<int16_t>(r.left()), static_cast<int16_t>(y), native_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
           native_->segment, static_cast<uint32_t>(used));
-      NotePut(put.sequence);
+      if (!first) first = put.sequence;
       used += static_cast<size_t>(rows) * rowBytes;
       y += rows;
     }
@@ -205,7 +204,7 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
     native_->pending = true;
   }
   xcb_flush(native_->connection);
-  return firstPut_;
+  return first;
 }
 
 }  // namespace glasslate

@@ -44,16 +44,16 @@ class X11Presenter {
  private:
   struct Native;
   explicit X11Presenter(std::unique_ptr<Native> native);
-  void PutRows(const QImage& image, const QRect& rect);
+  // Over the socket, in requests of bounded size; returns the sequence
+  // number of the first (`rect` must not be empty).
+  uint32_t PutRows(const QImage& image, const QRect& rect);
   bool EnsureStaging(size_t bytes);
   void ReleaseStaging();
   // Waits until the server has read everything put from the staging area.
   void WaitForServer();
-  void NotePut(uint32_t sequence);
 
   std::unique_ptr<Native> native_;
   std::vector<uint32_t> scratch_;  // a narrow rectangle's rows, made contiguous
-  std::optional<uint32_t> firstPut_;  // of the show under way
 };
 
 }  // namespace glasslate

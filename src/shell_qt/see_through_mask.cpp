@@ -56,6 +56,20 @@ void AppendRuns(const QRgb* row, int from, int to, int y, QRgb keyRgb, QVector<Q
   if (runStart >= 0) runs.append(QRect(runStart, y, to - runStart, 1));
 }
 
+// Makes [left, right) of row y opaque in `runs` (that row's runs, left to
+// right and apart), joining the runs it overlaps or touches.
+void MergeSpan(QVector<QRect>& runs, int left, int right, int y) {
+  qsizetype first = 0;
+  while (first < runs.size() && runs[first].left() + runs[first].width() < left) ++first;
+  qsizetype last = first;
+  for (; last < runs.size() && runs[last].left() <= right; ++last) {
+    left = std::min(left, runs[last].left());
+    right = std::max(right, runs[last].left() + runs[last].width());
+  }
+  runs.erase(runs.begin() + first, runs.begin() + last);
+  runs.insert(first, QRect(left, y, right - left, 1));
+}
+
 // The first rectangle past the band that `band` starts.
 const QRect* EndOfBand(const QRect* band, const QRect* last) {
   const QRect* end = band;
@@ -85,7 +99,11 @@ QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque,
   rects.reserve(1024);
   // `within` comes in bands: rectangles of one band share top and bottom
   // and run left to right; bands run top to bottom.
-  const QRegion scan = within.intersected(image.rect());
+  // The always opaque part joins the runs of its rows as they are made: a
+  // union with the finished region costs more than the scan itself when a
+  // shape has tens of thousands of rectangles.
+  const QRect always = alwaysOpaque.intersected(image.rect());
+  const QRegion scan = within.united(always).intersected(image.rect());
   const QRect* const first = scan.begin();
   const QRect* const last = scan.end();
   // The runs of the band being built: rows whose runs are the same join one
@@ -109,6 +127,7 @@ QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque,
       rowRuns.clear();
       for (const QRect* piece = band; piece != bandEnd; ++piece)
         AppendRuns(row, piece->left(), piece->right() + 1, y, keyRgb, rowRuns);
+      if (y >= always.top() && y <= always.bottom()) MergeSpan(rowRuns, always.left(), always.right() + 1, y);
       const qsizetype bandSize = rects.size() - bandStart;
       const bool sameAsBand =
           bandSize == rowRuns.size() && bandSize > 0 && rects[bandStart].bottom() == y - 1 &&
@@ -125,7 +144,7 @@ QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque,
   }
   QRegion region;
   region.setRects(rects.constData(), static_cast<int>(rects.size()));
-  return region.united(alwaysOpaque);
+  return region;
 }
 
 }  // namespace glasslate

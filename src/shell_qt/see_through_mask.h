@@ -14,6 +14,7 @@ namespace glasslate {
 // than going through a bitmap mask). Only the pixels inside `within` are
 // looked at: the caller knows the rest holds the key colour (a gauge drawn
 // after a fill with the key touches a small part of a full-screen image).
+// The part of `alwaysOpaque` within the image is opaque whatever it holds.
 QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque, const QRegion& within);
 inline QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque) {
   return OpaqueRegion(image, key, alwaysOpaque, QRegion(image.rect()));

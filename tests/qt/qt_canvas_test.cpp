@@ -221,12 +221,20 @@ TEST(SeeThroughMaskTest, EveryPixelIsRightWhereverTheRunsStartAndEnd) {
           QRegion(width / 3, 5, width - width / 3, 13),
           QRegion(0, 3, width / 4, 15).united(QRect(width / 2, 5, width - width / 2, 9)),
       };
+      // Strips always opaque: none, one across the scan's edge and rows
+      // outside it, one reaching past the image.
+      const QRect strips[] = {QRect(), QRect(width / 2, 2, width / 3 + 1, 6), QRect(width - 2, 20, 9, 9)};
       for (const QRegion& within : withins) {
-        const QRegion region = OpaqueRegion(image, clSilver, QRect(), within);
-        for (int y = 0; y < image.height(); ++y)
-          for (int x = 0; x < width; ++x)
-            ASSERT_EQ(region.contains(QPoint(x, y)), within.contains(QPoint(x, y)) && image.pixel(x, y) != 0xFFC0C0C0)
-                << "width " << width << ", " << opaquePercent << "% opaque, at " << x << "," << y;
+        for (const QRect& strip : strips) {
+          const QRegion region = OpaqueRegion(image, clSilver, strip, within);
+          for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < width; ++x)
+              ASSERT_EQ(region.contains(QPoint(x, y)),
+                        strip.contains(QPoint(x, y)) ||
+                            (within.contains(QPoint(x, y)) && image.pixel(x, y) != 0xFFC0C0C0))
+                  << "width " << width << ", " << opaquePercent << "% opaque, strip " << strip.x() << "," << strip.y()
+                  << ", at " << x << "," << y;
+        }
       }
     }
   }

@@ -549,7 +549,9 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
     const std::vector<QRect> blocks = PutBlocks(visible, kPixelsPerShapeRect * shape_.rectCount());
     QRegion shown;
     shown.setRects(blocks.data(), static_cast<int>(blocks.size()));
-    presenter.Show(frame_, shown, true);
+    // The blocks span much that lies outside the shape: only the tiles
+    // that may show are copied for them.
+    presenter.Show(frame_, shown, true, shapeTiles_);
   }
 }
 

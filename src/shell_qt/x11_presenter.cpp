@@ -34,6 +34,28 @@ bool TakesRgb32(xcb_connection_t* connection, uint8_t depth) {
   return false;
 }
 
+// Copies row y of `image` from x = left on, `width` pixels, to `to`; with
+// `defined` not empty, only the parts of the row within it.
+void CopyRow(const QImage& image, int y, int left, int width, uint8_t* to, const QRegion& defined) {
+  const uint8_t* from = image.constScanLine(y);
+  if (defined.isEmpty()) {
+    std::memcpy(to, from + static_cast<ptrdiff_t>(left) * 4, static_cast<size_t>(width) * 4);
+    return;
+  }
+  // A region's rectangles come in bands, top to bottom, each band's left
+  // to right: the band holding row y starts at the first rectangle that
+  // does not end above it.
+  const QRect* piece = std::lower_bound(defined.begin(), defined.end(), y,
+                                        [](const QRect& r, int row) { return r.bottom() < row; });
+  for (; piece != defined.end() && piece->top() <= y; ++piece) {
+    const int fromX = std::max(piece->left(), left);
+    const int toX = std::min(piece->right() + 1, left + width);
+    if (fromX < toX)
+      std::memcpy(to + static_cast<ptrdiff_t>(fromX - left) * 4, from + static_cast<ptrdiff_t>(fromX) * 4,
+                  static_cast<size_t>(toX - fromX) * 4);
+  }
+}
+
 }  // namespace
 
 struct X11Presenter::Native {
@@ -147,7 +169,8 @@ uint32_t X11Presenter::PutRows(const QImage& image, const QRect& rect) {
   return first;
 }
 
-std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& region, bool shared) {
+std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& region, bool shared,
+                                           const QRegion& defined) {
   std::optional<uint32_t> first;
   if (image.format() != QImage::Format_RGB32) return first;
   // X coordinates and sizes are 16-bit; no window is larger than that.
@@ -185,8 +208,7 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
       const int rows = static_cast<int>(std::min<size_t>(fit, static_cast<size_t>(r.bottom() + 1 - y)));
       uint8_t* to = native_->staging + used;
       for (int row = 0; row < rows; ++row)
-        std::memcpy(to + static_cast<size_t>(row) * rowBytes,
-                    image.constScanLine(y + row) + static_cast<ptrdiff_t>(r.left()) * 4, rowBytes);
+        CopyRow(image, y + row, r.left(), r.width(), to + static_cast<size_t>(row) * rowBytes, defined);
       const xcb_void_cookie_t put = xcb_shm_put_image(
           native_->connection, native_->window, native_->gc, static_cast<uint16_t>(r.width()),
           static_cast<uint16_t>(rows), 0, 0, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(rows),

@@ -39,7 +39,11 @@ class X11Presenter {
   // the staging area where there is one. Returns the request sequence
   // number of the first put (none when nothing was put): what the server
   // lost before handling it, the show has put back.
-  std::optional<uint32_t> Show(const QImage& image, const QRegion& region, bool shared);
+  // `defined`, when not empty: only its pixels need come out right, the
+  // window's shape hides the rest, and through the staging area only they
+  // are copied (the others are what the area held).
+  std::optional<uint32_t> Show(const QImage& image, const QRegion& region, bool shared,
+                               const QRegion& defined = QRegion());
 
  private:
   struct Native;

@@ -1,16 +1,22 @@
 // The see-through shape as the X server holds it after X11Shape sets it on
 // a real window of a private X server: regions of every size come back
-// exactly, a large one included, whose rectangles no single request holds.
+// exactly, a large one included, whose rectangles no single request holds;
+// and pixels put on the shaped window come out right inside the shape when
+// only the part that can show is copied for them.
 #include <gtest/gtest.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "shell_qt/x11_presenter.h"
 #include "shell_qt/x11_shape.h"
 #include "x_session.h"
 
@@ -97,6 +103,53 @@ TEST_F(X11ShapeTest, EveryRegionComesBackExactly) {
     EXPECT_EQ(back.rectCount(), c.region.rectCount()) << c.what;
     EXPECT_TRUE(back == c.region) << c.what << ": the server holds another region";
   }
+}
+
+// An image in which every pixel differs from its neighbours, shifted by
+// `seed`.
+QImage Pattern(QSize size, uint32_t seed) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, 0xFF000000u | ((static_cast<uint32_t>(x) * 2654435761u + static_cast<uint32_t>(y) * 40503u + seed) & 0xFFFFFFu));
+  return image;
+}
+
+TEST_F(X11ShapeTest, PixelsPutWithOnlyTheShapesPartCopiedShowRightInsideTheShape) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!window_->windowHandle()->isExposed() && waited.elapsed() < 5000) QApplication::processEvents();
+  ASSERT_TRUE(window_->windowHandle()->isExposed());
+  const std::unique_ptr<glasslate::X11Presenter> presenter = glasslate::X11Presenter::For(*window_);
+  ASSERT_NE(presenter, nullptr);
+  // Thin runs in rows that differ, a block, and the toolbar's strip.
+  const QRegion shape = Ticks(120, 40) + QRect(250, 200, 90, 70) + QRect(0, 0, 606, 17);
+  shape_->Set(shape);
+  const QSize size = window_->size();
+  // First another picture through the staging area, which keeps its pixels:
+  // a copy that left out what shows would put them on screen.
+  presenter->Show(Pattern(size, 0x123456), QRegion(QRect(QPoint(0, 0), size)), true);
+  const QImage image = Pattern(size, 0);
+  // Blocks as wide as the window, cut across the shape's bands.
+  const QRegion blocks = QRegion(0, 0, size.width(), 77) + QRect(0, 77, size.width(), size.height() - 77);
+  presenter->Show(image, blocks, true, shape);
+  // Read back what the server holds for the window.
+  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const auto window = static_cast<xcb_window_t>(window_->winId());
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(
+      c,
+      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(size.width()),
+                    static_cast<uint16_t>(size.height()), ~0u),
+      nullptr);
+  ASSERT_NE(reply, nullptr);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+  int wrong = 0;
+  for (const QRect& r : shape)
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if ((pixels[y * size.width() + x] & 0xFFFFFFu) != (image.pixel(x, y) & 0xFFFFFFu)) ++wrong;
+  std::free(reply);
+  EXPECT_EQ(wrong, 0) << "pixels inside the shape that are not the picture's";
 }
 
 TEST_F(X11ShapeTest, ClearingShowsTheWholeWindowAgain) {

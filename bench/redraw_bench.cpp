@@ -64,14 +64,14 @@ void BM_Redraw(benchmark::State& state) {
   // Measured on the window as the user sees it: mapped, at its new size.
   if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
-  // Every redraw draws something else (the offset alternates), so the shape
-  // and the pixels on screen change each time, as when the user steps it.
-  bool odd = false;
   // One drawing in the mode first: the first after a change of mode loads
   // its font and lays out its labels once; stepping the offset is measured.
   window.Form().Offset = 1;
   window.Form().RedrawOverlay();
   WaitForXServer();
+  // Every redraw draws something else (the offset alternates), so the shape
+  // and the pixels on screen change each time, as when the user steps it.
+  bool odd = false;
   for (auto _ : state) {
     window.Form().Offset = odd ? 1 : 0;
     odd = !odd;

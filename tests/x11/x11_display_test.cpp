@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "pixel_pattern.h"
 #include "shell_qt/x11_display.h"
 #include "x_session.h"
 
@@ -20,11 +21,6 @@
 namespace {
 
 using glasslate::X11DisplayDevice;
-
-uint32_t PatternAt(int x, int y) {
-  return static_cast<uint32_t>(((x * 7) ^ (y * 13)) & 0xFF) << 16 | static_cast<uint32_t>((x + 3 * y) & 0xFF) << 8 |
-         static_cast<uint32_t>((x / 5 + y / 3) & 0xFF);
-}
 
 class X11DisplayTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "pixel_pattern.h"
 #include "shell_qt/x11_presenter.h"
 #include "shell_qt/x11_shape.h"
 #include "x_session.h"
@@ -105,13 +106,13 @@ TEST_F(X11ShapeTest, EveryRegionComesBackExactly) {
   }
 }
 
-// An image in which every pixel differs from its neighbours, shifted by
-// `seed`.
-QImage Pattern(QSize size, uint32_t seed) {
+// The test pattern, or with `inverted` its complement, which differs from
+// it in every pixel.
+QImage Pattern(QSize size, bool inverted) {
   QImage image(size, QImage::Format_RGB32);
   for (int y = 0; y < size.height(); ++y)
     for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, 0xFF000000u | ((static_cast<uint32_t>(x) * 2654435761u + static_cast<uint32_t>(y) * 40503u + seed) & 0xFFFFFFu));
+      image.setPixel(x, y, 0xFF000000u | ((inverted ? ~PatternAt(x, y) : PatternAt(x, y)) & 0xFFFFFFu));
   return image;
 }
 
@@ -128,8 +129,8 @@ TEST_F(X11ShapeTest, PixelsPutWithOnlyTheShapesPartCopiedShowRightInsideTheShape
   const QSize size = window_->size();
   // First another picture through the staging area, which keeps its pixels:
   // a copy that left out what shows would put them on screen.
-  presenter->Show(Pattern(size, 0x123456), QRegion(QRect(QPoint(0, 0), size)), true);
-  const QImage image = Pattern(size, 0);
+  presenter->Show(Pattern(size, true), QRegion(QRect(QPoint(0, 0), size)), true);
+  const QImage image = Pattern(size, false);
   // Blocks as wide as the window, cut across the shape's bands.
   const QRegion blocks = QRegion(0, 0, size.width(), 77) + QRect(0, 77, size.width(), size.height() - 77);
   presenter->Show(image, blocks, true, shape);

@@ -423,7 +423,10 @@ void MainWindow::SetWindowState(TWindowState state) {
 
 void MainWindow::SetTransparentColor(bool on) {
   transparent_ = on;
-  if (!on) SetShape(QRegion());
+  if (on) return;
+  SetShape(QRegion());
+  X11Presenter* presenter = overlay_->isVisible() ? overlay_->Presenter() : nullptr;
+  if (presenter) presenter->ReleaseSharedFrame();
 }
 
 void MainWindow::SetActiveControl(TControl& control) {
@@ -469,11 +472,16 @@ void MainWindow::RebuildShape() {
   // After a fill with the key, only what was drawn since can be opaque.
   const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
   shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(frame_.rect());
-  SetShape(OpaqueRegion(frame_, clSilver, toolbar, shapeTiles_));
+  // What shows is copied out as it is found, to be put from there.
+  X11Presenter* presenter = overlay_->isVisible() ? overlay_->Presenter() : nullptr;
+  uint8_t* shared = presenter ? presenter->SharedFrame(frame_) : nullptr;
+  SetShape(OpaqueRegion(frame_, clSilver, toolbar, shapeTiles_, shared));
+  shapeInSharedFrame_ = shared != nullptr;
 }
 
 void MainWindow::SetShape(const QRegion& region) {
   shape_ = region;
+  shapeInSharedFrame_ = false;
   if (!region.isEmpty()) wholeShownFrom_.reset();
   if (!x11Shape_) {
     if (region.isEmpty())
@@ -549,9 +557,13 @@ void MainWindow::ShowFrame(X11Presenter& presenter, const QRegion& tiles) {
     const std::vector<QRect> blocks = PutBlocks(visible, kPixelsPerShapeRect * shape_.rectCount());
     QRegion shown;
     shown.setRects(blocks.data(), static_cast<int>(blocks.size()));
-    // The blocks span much that lies outside the shape: only the tiles
-    // that may show are copied for them.
-    presenter.Show(frame_, shown, true, shapeTiles_);
+    // The blocks span much that lies outside the shape. What shows is in
+    // the shared frame already; without it, only the tiles that may show
+    // are copied for them.
+    if (shapeInSharedFrame_)
+      presenter.ShowSharedFrame(shown);
+    else
+      presenter.Show(frame_, shown, true, shapeTiles_);
   }
 }
 
@@ -624,6 +636,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   if (frame_.size() != client) {
     frame_ = NewFrame(client);  // a smaller window hands the larger buffer back
     canvas_.SetImage(&frame_);
+    shapeInSharedFrame_ = false;  // laid out for the old size
   }
   overlay_->setGeometry(0, 0, client.width(), client.height());
   form_->PaintBox1.SetBounds(0, 0, client.width(), client.height());

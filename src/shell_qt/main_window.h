@@ -113,6 +113,9 @@ class MainWindow : public QWidget, public Host {
   // tiles drawn on since the last fill with the key, and the toolbar.
   QRegion shapeTiles_;
   QRegion shape_;
+  // The presenter's shared frame holds the pixels of the shape as it was
+  // built: shows of a see-through window are put from there.
+  bool shapeInSharedFrame_ = false;
   // Sets the shape on X11 (null elsewhere: the toolkit's mask then).
   std::unique_ptr<X11Shape> x11Shape_;
   QtCanvas canvas_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace glasslate {
 
@@ -92,7 +93,8 @@ void PrefetchRow(const QImage& image, int y, const QRect* pieces, const QRect* p
 
 }  // namespace
 
-QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque, const QRegion& within) {
+QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque, const QRegion& within,
+                     uint8_t* copyTo) {
   // RGB32 pixels always carry an opaque alpha byte.
   const QRgb keyRgb = qRgb(RedOf(key), GreenOf(key), BlueOf(key));
   QVector<QRect> rects;
@@ -128,6 +130,13 @@ QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque,
       for (const QRect* piece = band; piece != bandEnd; ++piece)
         AppendRuns(row, piece->left(), piece->right() + 1, y, keyRgb, rowRuns);
       if (y >= always.top() && y <= always.bottom()) MergeSpan(rowRuns, always.left(), always.right() + 1, y);
+      // The row's pixels were just read: copying what shows costs little
+      // more now, and far more from memory later.
+      if (copyTo) {
+        uint8_t* to = copyTo + static_cast<ptrdiff_t>(y) * image.bytesPerLine();
+        for (const QRect& run : rowRuns)
+          std::memcpy(to + static_cast<ptrdiff_t>(run.left()) * 4, row + run.left(), static_cast<size_t>(run.width()) * 4);
+      }
       const qsizetype bandSize = rects.size() - bandStart;
       const bool sameAsBand =
           bandSize == rowRuns.size() && bandSize > 0 && rects[bandStart].bottom() == y - 1 &&

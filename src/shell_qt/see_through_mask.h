@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <cstdint>
 
 #include "platform/types.h"
 
@@ -15,7 +16,10 @@ namespace glasslate {
 // looked at: the caller knows the rest holds the key colour (a gauge drawn
 // after a fill with the key touches a small part of a full-screen image).
 // The part of `alwaysOpaque` within the image is opaque whatever it holds.
-QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque, const QRegion& within);
+// With `copyTo` (laid out as the image), the pixels of the region are also
+// copied there, each to its own place; nothing else there is written.
+QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque, const QRegion& within,
+                     uint8_t* copyTo = nullptr);
 inline QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque) {
   return OpaqueRegion(image, key, alwaysOpaque, QRegion(image.rect()));
 }

@@ -1,6 +1,7 @@
 #include "shell_qt/x11_presenter.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -58,20 +59,30 @@ void CopyRow(const QImage& image, int y, int left, int width, uint8_t* to, const
 
 }  // namespace
 
+// Memory shared with the server, attached on both sides while `memory` is
+// set.
+struct SharedArea {
+  xcb_shm_seg_t segment = 0;
+  uint8_t* memory = nullptr;
+  size_t capacity = 0;
+  // A round trip sent after the last put from the area; its reply means
+  // the server is done reading it.
+  bool pending = false;
+  xcb_get_input_focus_cookie_t doneCookie{};
+};
+
 struct X11Presenter::Native {
   xcb_connection_t* connection;
   xcb_window_t window;
   xcb_gcontext_t gc;
   uint8_t depth;
   bool shmOffered;  // the server has the shared-memory extension
-  // The staging area, attached on both sides while `staging` is set.
-  xcb_shm_seg_t segment = 0;
-  uint8_t* staging = nullptr;
-  size_t capacity = 0;
-  // A round trip sent after the last shared put; its reply means the
-  // server is done reading the staging area.
-  bool pending = false;
-  xcb_get_input_focus_cookie_t doneCookie{};
+  // Rectangles packed one after the other for a show.
+  SharedArea staging{};
+  // Laid out as the back buffer, for pixels written at their own place.
+  SharedArea frame{};
+  int frameWidth = 0;  // of the layout the frame area was last handed out for
+  int frameHeight = 0;
 };
 
 std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
@@ -94,35 +105,41 @@ std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
 X11Presenter::X11Presenter(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 X11Presenter::~X11Presenter() {
-  ReleaseStaging();
+  Release(native_->staging);
+  Release(native_->frame);
   xcb_free_gc(native_->connection, native_->gc);
   xcb_flush(native_->connection);
 }
 
-void X11Presenter::WaitForServer() {
-  if (!native_->pending) return;
-  free(xcb_get_input_focus_reply(native_->connection, native_->doneCookie, nullptr));
-  native_->pending = false;
+void X11Presenter::WaitForServer(SharedArea& area) {
+  if (!area.pending) return;
+  free(xcb_get_input_focus_reply(native_->connection, area.doneCookie, nullptr));
+  area.pending = false;
 }
 
-void X11Presenter::ReleaseStaging() {
-  if (!native_->staging) return;
-  WaitForServer();
-  xcb_shm_detach(native_->connection, native_->segment);
-  shmdt(native_->staging);
-  native_->staging = nullptr;
-  native_->capacity = 0;
+void X11Presenter::MarkRead(SharedArea& area) {
+  area.doneCookie = xcb_get_input_focus(native_->connection);
+  area.pending = true;
 }
 
-bool X11Presenter::EnsureStaging(size_t bytes) {
+void X11Presenter::Release(SharedArea& area) {
+  if (!area.memory) return;
+  WaitForServer(area);
+  xcb_shm_detach(native_->connection, area.segment);
+  shmdt(area.memory);
+  area.memory = nullptr;
+  area.capacity = 0;
+}
+
+bool X11Presenter::Ensure(SharedArea& area, size_t bytes, bool populate) {
   if (!native_->shmOffered) return false;
-  if (native_->capacity >= bytes) return true;
-  ReleaseStaging();
+  if (area.capacity >= bytes) return true;
+  Release(area);
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
   if (memory == reinterpret_cast<void*>(-1)) {
     if (id >= 0) shmctl(id, IPC_RMID, nullptr);
-    native_->shmOffered = false;
+    // Too large for the system's limits, perhaps: a smaller one may do.
     return false;
   }
   const xcb_shm_seg_t segment = xcb_generate_id(native_->connection);
@@ -138,10 +155,56 @@ bool X11Presenter::EnsureStaging(size_t bytes) {
     native_->shmOffered = false;
     return false;
   }
-  native_->segment = segment;
-  native_->staging = static_cast<uint8_t*>(memory);
-  native_->capacity = bytes;
+  // Written a few pixels a row, all over: one fault for each of its pages
+  // costs several times what making them all at once does.
+  if (populate) madvise(memory, bytes, MADV_POPULATE_WRITE);
+  area.segment = segment;
+  area.memory = static_cast<uint8_t*>(memory);
+  area.capacity = bytes;
   return true;
+}
+
+uint8_t* X11Presenter::SharedFrame(const QImage& like) {
+  SharedArea& area = native_->frame;
+  // X sizes are 16-bit, and the layout is the image's, row padding and all.
+  if (like.format() != QImage::Format_RGB32 || like.bytesPerLine() % 4 != 0 || like.bytesPerLine() / 4 > 32767 ||
+      like.height() > 32767)
+    return nullptr;
+  const size_t bytes = static_cast<size_t>(like.bytesPerLine()) * static_cast<size_t>(like.height());
+  // What the last show from it put may still be read.
+  WaitForServer(area);
+  // Grown with room to spare: a window dragged larger would otherwise get
+  // a new area, made and faulted in, at every step.
+  if (area.capacity < bytes && !Ensure(area, std::max(bytes, area.capacity + area.capacity / 2), true) &&
+      !Ensure(area, bytes, true))
+    return nullptr;
+  native_->frameWidth = static_cast<int>(like.bytesPerLine() / 4);
+  native_->frameHeight = like.height();
+  return area.memory;
+}
+
+void X11Presenter::ReleaseSharedFrame() {
+  Release(native_->frame);
+  native_->frameWidth = native_->frameHeight = 0;
+}
+
+void X11Presenter::ShowSharedFrame(const QRegion& region) {
+  Native& n = *native_;
+  if (!n.frame.memory) return;
+  bool put = false;
+  for (const QRect& rect : region) {
+    const QRect r = rect.intersected(QRect(0, 0, n.frameWidth, n.frameHeight));
+    if (r.isEmpty()) continue;
+    xcb_shm_put_image(n.connection, n.window, n.gc, static_cast<uint16_t>(n.frameWidth),
+                      static_cast<uint16_t>(n.frameHeight), static_cast<uint16_t>(r.left()),
+                      static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
+                      static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
+                      n.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, n.frame.segment, 0);
+    put = true;
+  }
+  if (!put) return;
+  MarkRead(n.frame);
+  xcb_flush(n.connection);
 }
 
 uint32_t X11Presenter::PutRows(const QImage& image, const QRect& rect) {
@@ -181,10 +244,11 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
     bytes += static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) * 4;
   }
   if (bytes == 0) return first;
-  shared = shared && EnsureStaging(std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes));
+  SharedArea& staging = native_->staging;
+  shared = shared && Ensure(staging, std::clamp(std::bit_ceil(bytes), kMinStagingBytes, kMaxStagingBytes), false);
   // The last show's pixels may still be read from the staging area; puts
   // over the socket are handled after them anyway.
-  if (shared) WaitForServer();
+  if (shared) WaitForServer(staging);
   size_t used = 0;
   for (const QRect& rect : region) {
     const QRect r = rect.intersected(limit);
@@ -196,35 +260,31 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
     }
     const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
     for (int y = r.top(); y <= r.bottom();) {
-      size_t fit = (native_->capacity - used) / rowBytes;
+      size_t fit = (staging.capacity - used) / rowBytes;
       if (fit == 0) {
         // Full: wait for the server to read it, then start again.
-        native_->doneCookie = xcb_get_input_focus(native_->connection);
-        native_->pending = true;
-        WaitForServer();
+        MarkRead(staging);
+        WaitForServer(staging);
         used = 0;
-        fit = native_->capacity / rowBytes;
+        fit = staging.capacity / rowBytes;
       }
       const int rows = static_cast<int>(std::min<size_t>(fit, static_cast<size_t>(r.bottom() + 1 - y)));
-      uint8_t* to = native_->staging + used;
+      uint8_t* to = staging.memory + used;
       for (int row = 0; row < rows; ++row)
         CopyRow(image, y + row, r.left(), r.width(), to + static_cast<size_t>(row) * rowBytes, defined);
       const xcb_void_cookie_t put = xcb_shm_put_image(
           native_->connection, native_->window, native_->gc, static_cast<uint16_t>(r.width()),
           static_cast<uint16_t>(rows), 0, 0, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(rows),
           static_cast<int16_t>(r.left()), static_cast<int16_t>(y), native_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-          native_->segment, static_cast<uint32_t>(used));
+          staging.segment, static_cast<uint32_t>(used));
       if (!first) first = put.sequence;
       used += static_cast<size_t>(rows) * rowBytes;
       y += rows;
     }
   }
-  if (shared) {
-    // Not waited for here: the next show waits, usually long after the
-    // server is done.
-    native_->doneCookie = xcb_get_input_focus(native_->connection);
-    native_->pending = true;
-  }
+  // Not waited for here: the next show waits, usually long after the
+  // server is done.
+  if (shared) MarkRead(staging);
   xcb_flush(native_->connection);
   return first;
 }

@@ -10,6 +10,11 @@
 // and each is put with a request of a few bytes, which the server clips to
 // the window's see-through shape before copying. Otherwise they go inside
 // the requests, over the socket.
+//
+// A see-through window's pixels can also be written, at their own places,
+// into a shared area laid out as the back buffer, as the shape is worked
+// out: what shows of a gauge is a small part of the large blocks it is put
+// in, and showing then copies nothing.
 #pragma once
 
 #include <QImage>
@@ -23,6 +28,8 @@
 class QWidget;
 
 namespace glasslate {
+
+struct SharedArea;
 
 class X11Presenter {
  public:
@@ -45,16 +52,32 @@ class X11Presenter {
   std::optional<uint32_t> Show(const QImage& image, const QRegion& region, bool shared,
                                const QRegion& defined = QRegion());
 
+  // A shared area laid out as `like` (RGB32: its size and bytes per line),
+  // for ShowSharedFrame; null where there is none (no shared memory, a
+  // remote display, too large for the system). Waits until the server has
+  // read what the last ShowSharedFrame put, so it may be written at once.
+  // What it holds is left as it was.
+  uint8_t* SharedFrame(const QImage& like);
+  // Puts `region` of the shared frame at the same place in the window.
+  void ShowSharedFrame(const QRegion& region);
+  // Gives its memory back (a window that is not see-through has no use
+  // for it).
+  void ReleaseSharedFrame();
+
  private:
   struct Native;
   explicit X11Presenter(std::unique_ptr<Native> native);
   // Over the socket, in requests of bounded size; returns the sequence
   // number of the first (`rect` must not be empty).
   uint32_t PutRows(const QImage& image, const QRect& rect);
-  bool EnsureStaging(size_t bytes);
-  void ReleaseStaging();
-  // Waits until the server has read everything put from the staging area.
-  void WaitForServer();
+  // At least `bytes` of shared memory in `area`; `populate`: its pages made
+  // at once, not at each first write.
+  bool Ensure(SharedArea& area, size_t bytes, bool populate);
+  void Release(SharedArea& area);
+  // After puts from `area`: the server is asked when it is done with them.
+  void MarkRead(SharedArea& area);
+  // Waits until the server has read everything put from `area`.
+  void WaitForServer(SharedArea& area);
 
   std::unique_ptr<Native> native_;
   std::vector<uint32_t> scratch_;  // a narrow rectangle's rows, made contiguous

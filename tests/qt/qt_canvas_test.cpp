@@ -226,14 +226,20 @@ TEST(SeeThroughMaskTest, EveryPixelIsRightWhereverTheRunsStartAndEnd) {
       const QRect strips[] = {QRect(), QRect(width / 2, 2, width / 3 + 1, 6), QRect(width - 2, 20, 9, 9)};
       for (const QRegion& within : withins) {
         for (const QRect& strip : strips) {
-          const QRegion region = OpaqueRegion(image, clSilver, strip, within);
+          // The region's pixels copied out, each to its place, and nothing
+          // else written there.
+          QImage copy(image.size(), QImage::Format_RGB32);
+          copy.fill(0xFF123456);
+          const QRegion region = OpaqueRegion(image, clSilver, strip, within, copy.bits());
           for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < width; ++x)
-              ASSERT_EQ(region.contains(QPoint(x, y)),
-                        strip.contains(QPoint(x, y)) ||
-                            (within.contains(QPoint(x, y)) && image.pixel(x, y) != 0xFFC0C0C0))
+            for (int x = 0; x < width; ++x) {
+              const bool opaque = region.contains(QPoint(x, y));
+              ASSERT_EQ(opaque, strip.contains(QPoint(x, y)) ||
+                                    (within.contains(QPoint(x, y)) && image.pixel(x, y) != 0xFFC0C0C0))
                   << "width " << width << ", " << opaquePercent << "% opaque, strip " << strip.x() << "," << strip.y()
                   << ", at " << x << "," << y;
+              ASSERT_EQ(copy.pixel(x, y), opaque ? image.pixel(x, y) : 0xFF123456u) << "copied at " << x << "," << y;
+            }
         }
       }
     }

@@ -2,7 +2,8 @@
 // a real window of a private X server: regions of every size come back
 // exactly, a large one included, whose rectangles no single request holds;
 // and pixels put on the shaped window come out right inside the shape when
-// only the part that can show is copied for them.
+// only the part that can show is copied for them, or is copied to the
+// shared frame while the shape is built.
 #include <gtest/gtest.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -12,11 +13,14 @@
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "pixel_pattern.h"
+#include "shell_qt/see_through_mask.h"
 #include "shell_qt/x11_presenter.h"
 #include "shell_qt/x11_shape.h"
 #include "x_session.h"
@@ -116,41 +120,95 @@ QImage Pattern(QSize size, bool inverted) {
   return image;
 }
 
-TEST_F(X11ShapeTest, PixelsPutWithOnlyTheShapesPartCopiedShowRightInsideTheShape) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!window_->windowHandle()->isExposed() && waited.elapsed() < 5000) QApplication::processEvents();
-  ASSERT_TRUE(window_->windowHandle()->isExposed());
-  const std::unique_ptr<glasslate::X11Presenter> presenter = glasslate::X11Presenter::For(*window_);
-  ASSERT_NE(presenter, nullptr);
-  // Thin runs in rows that differ, a block, and the toolbar's strip.
-  const QRegion shape = Ticks(120, 40) + QRect(250, 200, 90, 70) + QRect(0, 0, 606, 17);
-  shape_->Set(shape);
+// A picture of the key colour with the test pattern's pixels in `opaque`.
+QImage KeyedPattern(QSize size, const QRegion& opaque) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(QColor(192, 192, 192));
+  for (const QRect& r : opaque)
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const uint32_t rgb = PatternAt(x, y) & 0xFFFFFFu;
+        image.setPixel(x, y, 0xFF000000u | (rgb == 0xC0C0C0u ? rgb ^ 1u : rgb));  // never the key
+      }
+  return image;
+}
+
+class X11ShapedShowTest : public X11ShapeTest {
+ protected:
+  void SetUp() override {
+    X11ShapeTest::SetUp();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window_->windowHandle()->isExposed() && waited.elapsed() < 5000) QApplication::processEvents();
+    ASSERT_TRUE(window_->windowHandle()->isExposed());
+    presenter_ = glasslate::X11Presenter::For(*window_);
+    ASSERT_NE(presenter_, nullptr);
+  }
+
+  // The pixels inside `shape` that the server holds for the window and
+  // that are not `image`'s.
+  int WrongInside(const QRegion& shape, const QImage& image) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto window = static_cast<xcb_window_t>(window_->winId());
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(image.width()),
+                      static_cast<uint16_t>(image.height()), ~0u),
+        nullptr);
+    if (!reply) return -1;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+    int wrong = 0;
+    for (const QRect& r : shape)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          if ((pixels[y * image.width() + x] & 0xFFFFFFu) != (image.pixel(x, y) & 0xFFFFFFu)) ++wrong;
+    std::free(reply);
+    return wrong;
+  }
+
+  std::unique_ptr<glasslate::X11Presenter> presenter_;
+};
+
+// Thin runs in rows that differ, a block, and the toolbar's strip; and
+// blocks across the window, cut across the shape's bands (of two widths: a
+// region would join them into one).
+const QRegion kShape = Ticks(120, 40) + QRect(250, 200, 90, 70) + QRect(0, 0, 606, 17);
+QRegion WideBlocks(QSize size) {
+  return QRegion(0, 0, size.width(), 77) + QRect(0, 77, size.width() - 10, size.height() - 77);
+}
+
+TEST_F(X11ShapedShowTest, PixelsPutWithOnlyTheShapesPartCopiedShowRightInsideTheShape) {
+  shape_->Set(kShape);
   const QSize size = window_->size();
   // First another picture through the staging area, which keeps its pixels:
   // a copy that left out what shows would put them on screen.
-  presenter->Show(Pattern(size, true), QRegion(QRect(QPoint(0, 0), size)), true);
+  presenter_->Show(Pattern(size, true), QRegion(QRect(QPoint(0, 0), size)), true);
   const QImage image = Pattern(size, false);
-  // Blocks as wide as the window, cut across the shape's bands.
-  const QRegion blocks = QRegion(0, 0, size.width(), 77) + QRect(0, 77, size.width(), size.height() - 77);
-  presenter->Show(image, blocks, true, shape);
-  // Read back what the server holds for the window.
-  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-  const auto window = static_cast<xcb_window_t>(window_->winId());
-  xcb_get_image_reply_t* reply = xcb_get_image_reply(
-      c,
-      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(size.width()),
-                    static_cast<uint16_t>(size.height()), ~0u),
-      nullptr);
-  ASSERT_NE(reply, nullptr);
-  const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
-  int wrong = 0;
-  for (const QRect& r : shape)
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      for (int x = r.left(); x <= r.right(); ++x)
-        if ((pixels[y * size.width() + x] & 0xFFFFFFu) != (image.pixel(x, y) & 0xFFFFFFu)) ++wrong;
-  std::free(reply);
-  EXPECT_EQ(wrong, 0) << "pixels inside the shape that are not the picture's";
+  presenter_->Show(image, WideBlocks(size), true, kShape);
+  EXPECT_EQ(WrongInside(kShape, image), 0) << "pixels inside the shape that are not the picture's";
+}
+
+TEST_F(X11ShapedShowTest, WhatTheShapeBuildCopiesToTheSharedFrameShowsRightInsideTheShape) {
+  const QSize size = window_->size();
+  // The shared frame first holds another picture, all of it on screen.
+  const QImage other = Pattern(size, true);
+  uint8_t* shared = presenter_->SharedFrame(other);
+  ASSERT_NE(shared, nullptr) << "no shared memory with the test's X server";
+  for (int y = 0; y < size.height(); ++y)
+    std::memcpy(shared + static_cast<ptrdiff_t>(y) * other.bytesPerLine(), other.constScanLine(y),
+                static_cast<size_t>(other.bytesPerLine()));
+  presenter_->ShowSharedFrame(QRegion(QRect(QPoint(0, 0), size)));
+  // Then a gauge's picture: its shape, built over part of the window with
+  // the strip always opaque, copies what shows as it goes.
+  const QRect strip(0, 0, 606, 17);
+  const QImage image = KeyedPattern(size, kShape);
+  shared = presenter_->SharedFrame(image);
+  ASSERT_NE(shared, nullptr);
+  const QRegion shape = glasslate::OpaqueRegion(image, glasslate::clSilver, strip, QRegion(0, 10, 600, 300), shared);
+  ASSERT_TRUE(shape == kShape);
+  shape_->Set(shape);
+  presenter_->ShowSharedFrame(WideBlocks(size));
+  EXPECT_EQ(WrongInside(shape, image), 0) << "pixels inside the shape that are not the picture's";
 }
 
 TEST_F(X11ShapeTest, ClearingShowsTheWholeWindowAgain) {

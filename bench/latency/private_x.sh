@@ -9,10 +9,13 @@ start_x() {
   for _ in $(seq 200); do [ -s "$x_tmp/displayfd" ] && break; sleep 0.05; done
   [ -s "$x_tmp/displayfd" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=:$(head -n1 "$x_tmp/displayfd")
-  openbox >/dev/null 2>&1 &
+  openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!
-  # openbox is up once it has claimed the window manager selection.
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  # openbox is up once it has set its check window on the root ("no such
+  # atom on any window" before: not a match). A window mapped earlier can be
+  # left unmapped.
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "openbox did not start" >&2; return 1; }
   export XDG_CONFIG_HOME="$x_tmp/config" QT_QPA_PLATFORM=xcb
 }
 

@@ -155,8 +155,8 @@ bool X11Presenter::Ensure(SharedArea& area, size_t bytes, bool populate) {
     native_->shmOffered = false;
     return false;
   }
-  // Written a few pixels a row, all over: one fault for each of its pages
-  // costs several times what making them all at once does.
+  // Written a few pixels a row, all over: a fault for each of its pages
+  // costs about twice what making them all at once does.
   if (populate) madvise(memory, bytes, MADV_POPULATE_WRITE);
   area.segment = segment;
   area.memory = static_cast<uint8_t*>(memory);

@@ -425,8 +425,7 @@ void MainWindow::SetTransparentColor(bool on) {
   transparent_ = on;
   if (on) return;
   SetShape(QRegion());
-  X11Presenter* presenter = overlay_->isVisible() ? overlay_->Presenter() : nullptr;
-  if (presenter) presenter->ReleaseSharedFrame();
+  if (X11Presenter* presenter = ShownPresenter()) presenter->ReleaseSharedFrame();
 }
 
 void MainWindow::SetActiveControl(TControl& control) {
@@ -459,7 +458,7 @@ void MainWindow::OverlayDrawn() {
     // would cut a shaped window's region to the shape's thousands of
     // rectangles first, and it adds its own dispatch to every pointer move
     // of the live preview.
-    X11Presenter* presenter = overlay_->isVisible() ? overlay_->Presenter() : nullptr;
+    X11Presenter* presenter = ShownPresenter();
     if (presenter)
       ShowFrame(*presenter, changed);
     else
@@ -467,13 +466,15 @@ void MainWindow::OverlayDrawn() {
   }
 }
 
+X11Presenter* MainWindow::ShownPresenter() { return overlay_->isVisible() ? overlay_->Presenter() : nullptr; }
+
 void MainWindow::RebuildShape() {
   const QRect toolbar = natives_.at(&form_->Panel8)->geometry();
   // After a fill with the key, only what was drawn since can be opaque.
   const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
   shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(frame_.rect());
   // What shows is copied out as it is found, to be put from there.
-  X11Presenter* presenter = overlay_->isVisible() ? overlay_->Presenter() : nullptr;
+  X11Presenter* presenter = ShownPresenter();
   uint8_t* shared = presenter ? presenter->SharedFrame(frame_) : nullptr;
   SetShape(OpaqueRegion(frame_, clSilver, toolbar, shapeTiles_, shared));
   shapeInSharedFrame_ = shared != nullptr;

@@ -97,6 +97,9 @@ class MainWindow : public QWidget, public Host {
   // Puts `tiles` (whole tiles of the back buffer, as the canvas reports
   // changes) on screen as they stand.
   void ShowFrame(X11Presenter& presenter, const QRegion& tiles);
+  // The drawing area's presenter while it is shown; null while hidden, or
+  // where the toolkit paints.
+  X11Presenter* ShownPresenter();
   void SendKeyDown(TObject& sender, QKeyEvent* event);
   // A back buffer of `size` filled with the key: the one prepared for it,
   // if any, else a new one.

@@ -135,7 +135,8 @@ QRegion OpaqueRegion(const QImage& image, TColor key, const QRect& alwaysOpaque,
       if (copyTo) {
         uint8_t* to = copyTo + static_cast<ptrdiff_t>(y) * image.bytesPerLine();
         for (const QRect& run : rowRuns)
-          std::memcpy(to + static_cast<ptrdiff_t>(run.left()) * 4, row + run.left(), static_cast<size_t>(run.width()) * 4);
+          std::memcpy(to + static_cast<ptrdiff_t>(run.left()) * 4, row + run.left(),
+                      static_cast<size_t>(run.width()) * 4);
       }
       const qsizetype bandSize = rects.size() - bandStart;
       const bool sameAsBand =

@@ -82,8 +82,13 @@ void TForm1::FormDestroy(TObject&) {
 void TForm1::SetBorderStyle(TBorderStyle style) {
   if (host_.BorderStyle() == style) return;
   host_.SetBorderStyle(style);
-  // The platform rebuilds the window and shows it anew.
-  FormShow(*this);
+  // The platform rebuilds the window and shows it anew. A load that fails
+  // there (a bad stored factor) must not leave the window half changed.
+  try {
+    FormShow(*this);
+  } catch (...) {
+    if (!heldShowError_) heldShowError_ = std::current_exception();
+  }
 }
 
 }  // namespace glasslate

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,8 @@ class TForm1 : public TObject {
 
   // Window properties the core keeps itself, so a change can run what the
   // platform runs with it (a border-style change shows the window anew).
+  // An error of the show handler run there is held, not raised: the change
+  // of mode that set the style completes first (RadioButton1Click).
   void SetBorderStyle(TBorderStyle style);
   TBorderStyle BorderStyle() const { return host_.BorderStyle(); }
 
@@ -130,6 +133,9 @@ class TForm1 : public TObject {
   Host& host_;
   std::vector<TControl*> controls_;
   int32_t wheelRemainder_ = 0;
+  // The first error of a show handler run by a border-style change, until
+  // the mode change it belongs to raises it.
+  std::exception_ptr heldShowError_;
 };
 
 }  // namespace glasslate

@@ -1,5 +1,7 @@
 // Toolbar, keyboard and wheel handlers.
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "app/form1.h"
 #include "platform/number_text.h"
@@ -30,6 +32,9 @@ void TForm1::RadioButton1Click(TObject& Sender) {
   ApplyMode();
   RedrawOverlay();
   host_.SetActiveControl(Edit1);
+  // The window is in its new form: now a load that failed on the way is
+  // reported, once.
+  if (std::exception_ptr error = std::exchange(heldShowError_, nullptr)) std::rethrow_exception(error);
 }
 
 void TForm1::Edit1Exit(TObject&) {

@@ -2,6 +2,7 @@
 // errors collected, and a capture that can be made to fail.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,10 @@ class FakeHost : public Host {
     lastBitmap = bitmap.get();
     return bitmap;
   }
-  void ShowError(const std::string& message) override { errors.push_back(message); }
+  void ShowError(const std::string& message) override {
+    errors.push_back(message);
+    if (onError) onError();
+  }
   Registry& UserRegistry() override { return *userRegistry; }
 
   int32_t ppi = 96;
@@ -81,6 +85,8 @@ class FakeHost : public Host {
   RecordingCanvas windowCanvas{96};
   RecordingCanvas paintBoxCanvas{96};
   std::vector<std::string> errors;
+  // Runs as each error is shown: a test sees the window as it is then.
+  std::function<void()> onError;
   MemoryRegistry registry;
   // A test may put a failing or file-backed hive in its place.
   Registry* userRegistry = &registry;

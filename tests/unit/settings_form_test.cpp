@@ -2,9 +2,11 @@
 // language, driven as the message loop drives them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,27 @@ class WatchedRegistry : public MemoryRegistry {
   int writes = 0;
   bool refuseCreate = false, refuseWrite = false;
 };
+
+// What a mode change leaves: frame, state, bounds, see-through, "exit", the
+// picture, the focus and the redraws so far.
+struct Window {
+  TBorderStyle border;
+  TWindowState state;
+  std::array<int32_t, 4> bounds;
+  bool seeThrough, exitShown, picture;
+  TControl* focus;
+  int redraws;
+  bool operator==(const Window&) const = default;
+};
+
+void PrintTo(const Window& w, std::ostream* os) {
+  *os << (w.border == TBorderStyle::bsNone ? "frameless" : "framed") << ", "
+      << (w.state == TWindowState::wsMaximized ? "maximised" : "normal") << " at " << w.bounds[0] << ","
+      << w.bounds[1] << " " << w.bounds[2] << "x" << w.bounds[3] << (w.seeThrough ? ", see-through" : ", opaque")
+      << (w.exitShown ? ", exit shown" : ", exit hidden") << (w.picture ? ", picture held" : ", no picture")
+      << ", focus on " << (w.focus ? w.focus->Name() : std::string("nothing")) << ", "
+      << w.redraws << " redraws";
+}
 
 class SettingsFormTest : public ::testing::Test {
  protected:
@@ -197,6 +220,57 @@ TEST_F(SettingsFormTest, ABadStoredValueStopsTheLoadAndClearRemovesIt) {
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(next.Scale, 1.025);
     EXPECT_EQ(Captions(), kJapaneseCaptions);
+  }
+}
+
+TEST_F(SettingsFormTest, ABadStoredFactorLetsTheModeChangeCompleteAndIsReportedOnceAfterIt) {
+  auto now = [&] {
+    return Window{host.borderStyle, host.windowState, {host.left, host.top, host.width, host.height},
+                  host.transparent, form->Button1.Visible(), form->Snapshot != nullptr, host.activeControl,
+                  host.overlaysDrawn};
+  };
+  std::vector<Window> seenAtError;
+  host.onError = [&] { seenAtError.push_back(now()); };
+  const std::array<int32_t, 4> laidOut{host.left, host.top, host.width, host.height};
+  const std::array<int32_t, 4> desktop{0, 0, host.desktopWidth, host.desktopHeight};
+
+  const struct {
+    RegValue scall;
+    const char* error;
+    bool arc;  // entered through "Arc", else "Mesure"
+  } cases[] = {
+      {{REG_BINARY, std::vector<uint8_t>(9, 0)}, "'Scall' の取得に失敗しました", false},
+      {{REG_BINARY, {0, 0, 0x80, 0x3F}}, "'Scall' のデータ型が不正です", true},
+      {{REG_SZ, Utf16("1.1")}, "'Scall' のデータ型が不正です", false},
+  };
+  for (const auto& c : cases) {
+    Store("Scall", c.scall);
+    TForm1& f = Start();
+    ASSERT_EQ(host.errors, std::vector<std::string>{c.error});
+
+    host.errors.clear();
+    seenAtError.clear();
+    host.activeControl = nullptr;
+    const int redraws = host.overlaysDrawn;
+    Input([&] { (c.arc ? f.RadioButton5 : f.RadioButton4).SetChecked(true); });
+    const Window capture{TBorderStyle::bsNone, TWindowState::wsMaximized, laidOut, false, true, true, &f.Edit1,
+                         redraws + 1};
+    EXPECT_EQ(now(), capture) << c.error;
+    EXPECT_EQ(host.errors, std::vector<std::string>{c.error});
+    EXPECT_EQ(seenAtError, std::vector<Window>{capture}) << "reported once the change is complete";
+    EXPECT_EQ(f.Mode, c.arc ? modeArc : modeMeasure);
+
+    host.left = 0, host.top = 0, host.width = desktop[2], host.height = desktop[3];  // as maximised
+    host.errors.clear();
+    seenAtError.clear();
+    host.activeControl = nullptr;
+    Input([&] { f.RadioButton1.SetChecked(true); });
+    const Window gauge{TBorderStyle::bsSizeable, TWindowState::wsNormal, laidOut, true, false, false, &f.Edit1,
+                       redraws + 2};
+    EXPECT_EQ(now(), gauge) << c.error;
+    EXPECT_EQ(host.errors, std::vector<std::string>{c.error});
+    EXPECT_EQ(seenAtError, std::vector<Window>{gauge}) << "reported once the change is complete";
+    EXPECT_EQ(f.Mode, modeLine);
   }
 }
 

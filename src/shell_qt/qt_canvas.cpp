@@ -10,16 +10,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ellipse_raster.h"
+#include "platform/line_raster.h"
 #include "platform/pixel.h"
 #include "shell_qt/font_face.h"
-#include "shell_qt/outline_cover.h"
 
 namespace glasslate {
 
 namespace {
 
-// Qt's rasteriser works in 26.6 fixed point; arcs and text beyond this are
-// skipped here rather than handed to it.
+// Qt's rasteriser works in 26.6 fixed point; text beyond this is skipped
+// here rather than handed to it.
 constexpr long double kSafeCoordinate = 1 << 22;
 
 bool Huge(long double v) { return std::fabs(v) > kSafeCoordinate; }
@@ -43,30 +44,35 @@ void CopyRows(QImage& image, const QImage& src, const QRect& dest, const QRect& 
   }
 }
 
-// Clips the segment a-b to the rectangle; false when nothing of it is left.
-bool ClipSegment(long double& ax, long double& ay, long double& bx, long double& by, long double minX,
-                 long double minY, long double maxX, long double maxY) {
-  long double t0 = 0, t1 = 1;
-  const long double dx = bx - ax, dy = by - ay;
-  const long double p[4] = {-dx, dx, -dy, dy};
-  const long double q[4] = {ax - minX, maxX - ax, ay - minY, maxY - ay};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const long double r = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
-    if (t0 > t1) return false;
+// Writes pen or brush pixels straight into the image: copied, or turned
+// into ~(pixel ^ colour) under the not-XOR mode. Pixels must lie inside.
+class PixelWriter {
+ public:
+  PixelWriter(QImage& image, QRgb colour, TPenMode mode)
+      : bits_(image.bits()),  // once: every scanLine() call would detach again
+        bytesPerLine_(image.bytesPerLine()),
+        colour_(colour & 0xFFFFFF),
+        notXor_(mode == TPenMode::pmNotXor) {}
+
+  void Pixel(int64_t x, int64_t y) {
+    QRgb& pixel = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x];
+    pixel = 0xFF000000u | (notXor_ ? (~(pixel ^ colour_) & 0xFFFFFF) : colour_);
   }
-  const long double nax = ax + t0 * dx, nay = ay + t0 * dy;
-  bx = ax + t1 * dx;
-  by = ay + t1 * dy;
-  ax = nax;
-  ay = nay;
-  return true;
-}
+  void Run(int32_t y, int32_t x0, int32_t x1) {
+    QRgb* row = reinterpret_cast<QRgb*>(bits_ + qsizetype{y} * bytesPerLine_);
+    if (!notXor_) {
+      std::fill(row + x0, row + x1 + 1, 0xFF000000u | colour_);
+      return;
+    }
+    for (int32_t x = x0; x <= x1; ++x) row[x] = 0xFF000000u | (~(row[x] ^ colour_) & 0xFFFFFF);
+  }
+
+ private:
+  uchar* bits_;
+  qsizetype bytesPerLine_;
+  QRgb colour_;
+  bool notXor_;
+};
 
 QRect Normalized(int64_t l, int64_t t, int64_t r, int64_t b) {
   if (l > r) std::swap(l, r);
@@ -127,31 +133,6 @@ void QtCanvas::MarkPixel(int64_t x, int64_t y) {
   unshown_.MarkPixel(x, y);
 }
 
-void QtCanvas::MarkOutline(const QRectF& box, double startDegrees, double spanDegrees) {
-  // A 1-pixel pen lands within about a pixel of the true outline; points two
-  // pixels apart, each with a margin of four, cover all it draws.
-  constexpr double kStep = 2;
-  constexpr int kMargin = 4;
-  constexpr long kMaxPoints = 200000;
-  constexpr double kFullTurn = 6.283185307179586;
-  const QRectF area = QRectF(image_->rect()).adjusted(-2, -2, 2, 2);
-  // QPainter's angles turn counterclockwise on screen, the walk's clockwise.
-  // The arc's ends get a margin; for a box far from square, where the
-  // painter's angles need not match the walk's, the whole outline is taken.
-  double from = 0, to = kFullTurn;
-  const double reach = std::max(box.width(), box.height()) / 2;
-  if (spanDegrees < 360 && std::fabs(box.width() - box.height()) <= 2 && reach > kStep) {
-    const double margin = 2 * kStep / reach + 0.02;
-    from = -(startDegrees + spanDegrees) * kFullTurn / 360 - margin;
-    to = -startDegrees * kFullTurn / 360 + margin;
-  }
-  const bool done = ForEachOutlinePoint(box, from, to, area, kStep, kMaxPoints, [&](double x, double y) {
-    Mark(QRect(TruncToPixel(std::floor(x)) - kMargin, TruncToPixel(std::floor(y)) - kMargin, 2 * kMargin + 1,
-               2 * kMargin + 1));
-  });
-  if (!done) Mark(image_->rect());
-}
-
 void QtCanvas::EndWrite() {
   stamp_ = NextStamp();
   knownKey_ = image_ ? image_->cacheKey() : 0;
@@ -204,108 +185,56 @@ void QtCanvas::ApplyPen(QPainter& p) {
 void QtCanvas::MoveTo(int32_t x, int32_t y) { position_ = {x, y}; }
 
 void QtCanvas::LineTo(int32_t x, int32_t y) {
-  long double ax = position_.x, ay = position_.y, bx = x, by = y;
+  const TPoint from = position_;
   position_ = {x, y};
-  if (!image_ || image_->isNull() || (ax == bx && ay == by)) return;
-  // Only the part near the image is walked; the end pixel is left out
-  // unless clipping moved the end (it then lies outside the image anyway).
-  const long double w = image_->width(), h = image_->height();
-  const bool inside = ax >= 0 && ay >= 0 && bx >= 0 && by >= 0 && ax < w && ay < h && bx < w && by < h;
-  bool endClipped = false;
-  if (!inside) {
-    const long double ex = bx, ey = by;
-    if (!ClipSegment(ax, ay, bx, by, -2, -2, w + 1, h + 1)) return;
-    endClipped = ex != bx || ey != by;
-  }
+  if (!image_ || image_->isNull() || from == position_) return;
   Flush();
   BeginWrite();
-  const int64_t x0 = std::llround(ax), y0 = std::llround(ay), x1 = std::llround(bx), y1 = std::llround(by);
-  const QRgb pen = ToQColor(PenColor()).rgb() & 0xFFFFFF;
-  const bool notXor = PenMode() == TPenMode::pmNotXor;
-  const int iw = image_->width(), ih = image_->height();
-  uchar* const bits = image_->bits();  // once: every scanLine() call would detach again
-  const qsizetype bytesPerLine = image_->bytesPerLine();
+  PixelWriter write(*image_, ToQColor(PenColor()).rgb(), PenMode());
   // A line walks through a tile for many pixels in a row: it is marked
   // when the walk enters it.
   int64_t lastTileX = -1, lastTileY = -1;
-  auto plot = [&](int64_t px, int64_t py) {
-    if (px < 0 || py < 0 || px >= iw || py >= ih) return;
-    QRgb& pixel = reinterpret_cast<QRgb*>(bits + py * bytesPerLine)[px];
-    pixel = 0xFF000000u | (notXor ? (~(pixel ^ pen) & 0xFFFFFF) : pen);
+  WalkLine(from, position_, image_->width(), image_->height(), [&](int64_t px, int64_t py) {
+    write.Pixel(px, py);
     const int64_t tileX = px >> DamageTiles::kTileShift, tileY = py >> DamageTiles::kTileShift;
     if (tileX == lastTileX && tileY == lastTileY) return;
     lastTileX = tileX;
     lastTileY = tileY;
     MarkPixel(px, py);
-  };
-  // Bresenham from the start, the end pixel excluded.
-  const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
-  const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int64_t err = dx + dy, cx = x0, cy = y0;
-  while (true) {
-    const bool atEnd = cx == x1 && cy == y1;
-    if (atEnd) {
-      if (endClipped) plot(cx, cy);
-      break;
-    }
-    plot(cx, cy);
-    const int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      cx += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      cy += sy;
-    }
-  }
+  });
   EndWrite();
 }
 
 void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                    int32_t y4) {
-  if (!image_) return;
-  const long double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
-  if (Huge(l) || Huge(r) || Huge(t) || Huge(b)) return;  // far beyond any screen
-  const long double cx = (l + r) / 2, cy = (t + b) / 2;
-  const long double sx = x3 - cx, sy = y3 - cy, ex = x4 - cx, ey = y4 - cy;
-  // Angles counterclockwise on screen, as Qt counts them.
-  const long double start = std::atan2(-sy, sx) * 180 / 3.14159265358979323846L;
-  const long double end = std::atan2(-ey, ex) * 180 / 3.14159265358979323846L;
-  long double span = end - start;
-  const bool sameRay = sx * ey - sy * ex == 0 && sx * ex + sy * ey >= 0;
-  if (sameRay) {
-    span = 360;
-  } else {
-    while (span <= 0) span += 360;
-    while (span > 360) span -= 360;
-  }
+  if (!image_ || image_->isNull()) return;
+  Flush();
   BeginWrite();
-  QPainter& p = Painter();
-  ApplyPen(p);
-  p.setBrush(Qt::NoBrush);
-  const QRectF box(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
-                   static_cast<double>(b - t - 1));
-  const int start16 = static_cast<int>(std::lround(start * 16)), span16 = static_cast<int>(std::lround(span * 16));
-  p.drawArc(box, start16, span16);
-  MarkOutline(box, start16 / 16.0, span16 / 16.0);
+  PixelWriter write(*image_, ToQColor(PenColor()).rgb(), PenMode());
+  ForEachArcRun(x1, y1, x2, y2, x3, y3, x4, y4, {0, 0, image_->width(), image_->height()},
+                [&](int32_t y, int32_t x0, int32_t xEnd) {
+                  write.Run(y, x0, xEnd);
+                  Mark(QRect(x0, y, xEnd - x0 + 1, 1));
+                });
   EndWrite();
 }
 
 void QtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (!image_) return;
-  const long double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
-  if (Huge(l) || Huge(r) || Huge(t) || Huge(b)) return;
+  if (!image_ || image_->isNull()) return;
+  Flush();
   BeginWrite();
-  QPainter& p = Painter();
-  ApplyPen(p);
-  const bool filled = BrushStyle() == TBrushStyle::bsSolid;
-  p.setBrush(filled ? QBrush(ToQColor(BrushColor())) : QBrush(Qt::NoBrush));
-  const QRectF box(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l - 1),
-                   static_cast<double>(b - t - 1));
-  p.drawEllipse(box);
-  if (filled) Mark(box.toAlignedRect().adjusted(-2, -2, 2, 2));
-  else MarkOutline(box);
+  PixelWriter pen(*image_, ToQColor(PenColor()).rgb(), PenMode());
+  PixelWriter brush(*image_, ToQColor(BrushColor()).rgb(), TPenMode::pmCopy);
+  const PixelRunSink fill = [&](int32_t y, int32_t x0, int32_t xEnd) {
+    brush.Run(y, x0, xEnd);
+    Mark(QRect(x0, y, xEnd - x0 + 1, 1));
+  };
+  ForEachEllipseRun(x1, y1, x2, y2, {0, 0, image_->width(), image_->height()},
+                    [&](int32_t y, int32_t x0, int32_t xEnd) {
+                      pen.Run(y, x0, xEnd);
+                      Mark(QRect(x0, y, xEnd - x0 + 1, 1));
+                    },
+                    BrushStyle() == TBrushStyle::bsSolid ? &fill : nullptr);
   EndWrite();
 }
 
@@ -341,24 +270,49 @@ void QtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   const QString s = QString::fromStdString(text);
   const QFont font = CurrentQFont();
   const QFontMetrics fm(font);
+  QTransform turn;
+  turn.translate(x, y);
+  const int escapement = ActiveFont().escapement;
+  if (escapement != 0) turn.rotate(-escapement / 10.0);
+  const QRect cell(0, 0, fm.horizontalAdvance(s), fm.height());
+  // Glyphs may reach past their cells (overhangs, bearings): the painter is
+  // held to the ink's bounds and the cell, with a margin of a line, turned as
+  // drawn, and what changed inside is found by comparing before and after.
+  const int margin = fm.height();
+  const QRect reach = fm.boundingRect(s).translated(0, fm.ascent()).united(cell).adjusted(-margin, -margin, margin, margin);
+  const QRect area = turn.mapRect(reach).intersected(image_->rect());
+  if (area.isEmpty()) return;
   BeginWrite();
   QPainter& p = Painter();
+  const QImage before = image_->copy(area);
   p.save();
+  p.setClipRect(area);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);  // the pen mode has no effect on text
-  p.translate(x, y);
-  const int escapement = ActiveFont().escapement;
-  if (escapement != 0) p.rotate(-escapement / 10.0);
-  const QRect cell(0, 0, fm.horizontalAdvance(s), fm.height());
+  p.setTransform(turn);
   if (BrushStyle() == TBrushStyle::bsSolid) p.fillRect(cell, ToQColor(BrushColor()));
   p.setFont(font);
   p.setPen(ToQColor(FontColor()));
   p.drawText(0, fm.ascent(), s);
-  // Glyphs may reach past their cells (overhangs, bearings): the ink's
-  // bounds and the cell together, a little wider, turned as drawn.
-  const QRect ink = fm.boundingRect(s).translated(0, fm.ascent()).united(cell).adjusted(-2, -2, 2, 2);
-  Mark(p.transform().mapRect(ink));
   p.restore();
+  MarkChanged(before, area);
   EndWrite();
+}
+
+void QtCanvas::MarkChanged(const QImage& before, const QRect& area) {
+  const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
+  for (int row = 0; row < area.height(); ++row) {
+    const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(row));
+    const auto* now = reinterpret_cast<const QRgb*>(image_->constScanLine(area.top() + row)) + area.left();
+    if (std::memcmp(was, now, rowBytes) == 0) continue;
+    int64_t lastTile = -1;
+    for (int column = 0; column < area.width(); ++column) {
+      if (was[column] == now[column]) continue;
+      const int64_t x = area.left() + column;
+      if ((x >> DamageTiles::kTileShift) == lastTile) continue;
+      lastTile = x >> DamageTiles::kTileShift;
+      MarkPixel(x, area.top() + row);
+    }
+  }
 }
 
 int32_t QtCanvas::TextWidth(const std::string& text) {

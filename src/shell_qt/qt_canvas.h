@@ -1,17 +1,20 @@
 // The Qt canvas: a 32-bit image drawn under the canvas rules of
 // src/platform/canvas.h. Lines are walked here pixel by pixel, so the end
 // pixel is left out whichever way a line runs (Qt's flat cap drops the
-// lower end instead) and not-XOR is exact; arcs and ellipses go through
-// QPainter with RasterOp_NotSourceXorDestination; glyphs are drawn
+// lower end instead) and not-XOR is exact; arcs and ellipses are walked by
+// the core's ellipse rasterizer, exact for any box; glyphs are drawn
 // unantialiased so no grey halo remains on the see-through key.
 //
 // The canvas keeps track of where it has drawn. A pixel-for-pixel CopyRect
 // that repeats the last full copy, from the same source with its pixels
 // unchanged, copies back only the tiles drawn on since then: the live
 // preview restores the picture on every pointer move, and the result is the
-// same as a full copy at a fraction of the cost. A fill of the whole image
-// that repeats the last one, with the same colour, likewise refills only
-// the tiles drawn on since (a gauge redraw clears the window first). The
+// same as a full copy at a fraction of the cost, because every operation
+// marks exactly the pixels it wrote: lines, arcs and ellipses as they are
+// walked, text by comparing its clipped area before and after. A fill of
+// the whole image that repeats the last one, with the same colour, likewise
+// refills only the tiles drawn on since (a gauge redraw clears the window
+// first). The
 // canvas also reports what changed since the window last showed it, so only
 // that is repainted.
 #pragma once
@@ -106,9 +109,8 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void BeginWrite();
   void Mark(const QRect& rect);
   void MarkPixel(int64_t x, int64_t y);
-  // The outline of the ellipse in `box`; with a span (degrees, as QPainter
-  // counts them), only that arc of it.
-  void MarkOutline(const QRectF& box, double startDegrees = 0, double spanDegrees = 360);
+  // Marks the pixels of `area` that differ from `before`, its former copy.
+  void MarkChanged(const QImage& before, const QRect& area);
   void EndWrite();
   void ForgetEverything();
   bool CopyChangedTiles(const QImage& src, const QRect& dest);

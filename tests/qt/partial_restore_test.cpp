@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -160,6 +161,45 @@ TEST_F(PartialRestoreTest, MovesMatchAFullRestoreOnTheCanvasAndOnTheScreen) {
   const QRegion changed = Run({"another short line", first, {}, {90, 160}, 1});
   EXPECT_GT(Area(changed), 0);
   EXPECT_LT(Area(changed), kWidth * kHeight / 4);
+}
+
+// Sweeps of the pointer back and forth across the chord of an arc, where
+// the circle flips from one side to the other and grows beyond the screen,
+// and across lines to the picture's edges: each move must leave exactly
+// what a whole restore and a fresh drawing leave.
+TEST_F(PartialRestoreTest, SweepsAcrossChordsLeaveNoTrail) {
+  struct Chord {
+    const char* what;
+    TPoint p, q;
+    int32_t clicks;
+  };
+  const Chord chords[] = {
+      {"flat arc, long chord", {10, 200}, {300, 40}, 2},
+      {"nearly collinear, almost horizontal", {0, 120}, {319, 121}, 2},
+      {"radius of a few pixels", {100, 100}, {103, 100}, 2},
+      {"short chord", {200, 60}, {214, 75}, 2},
+      {"corner to corner", {0, 0}, {319, 239}, 2},
+      {"along the bottom edge", {0, 239}, {319, 239}, 2},
+      {"down the left edge", {0, 0}, {0, 239}, 2},
+      {"line through the middle", {160, 120}, {}, 1},
+      {"line from a corner", {319, 0}, {}, 1},
+  };
+  for (const Chord& c : chords) {
+    const TPoint end = c.clicks == 2 ? c.q : TPoint{320 - c.p.x, 240 - c.p.y};
+    const long double mx = (c.p.x + end.x) / 2.0L, my = (c.p.y + end.y) / 2.0L;
+    const long double dx = end.x - c.p.x, dy = end.y - c.p.y, len = std::sqrt(dx * dx + dy * dy);
+    const long double nx = -dy / len, ny = dx / len;
+    // Across the chord and back, with a drift along it.
+    for (int pass = 0; pass < 2; ++pass)
+      for (int step = -14; step <= 14; ++step) {
+        const int d = pass == 0 ? step : -step;
+        const long double along = (step % 5) * dx / len;
+        const TPoint r{static_cast<int32_t>(std::lround(mx + d * nx + along)),
+                       static_cast<int32_t>(std::lround(my + d * ny + (step % 5) * dy / len))};
+        Run({c.what, c.p, c.q, r, c.clicks});
+      }
+    Run({"repaint", c.p, {}, {}, 0});
+  }
 }
 
 TEST_F(PartialRestoreTest, AWholeCopySharesThePictureAndNeverWritesIntoIt) {

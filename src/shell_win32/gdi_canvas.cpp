@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/layout.h"
+#include "platform/ellipse_raster.h"
 #include "shell_win32/gdi_limits.h"
 #include "shell_win32/wide_text.h"
 
@@ -188,27 +189,16 @@ void GdiCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, 
   }
   RECT clip{0, 0, 0, 0};
   if (GetClipBox(dc_, &clip) == ERROR) return;
-  const std::vector<TPoint> points =
-      ArcPolyline(x1, y1, x2, y2, x3, y3, x4, y4, {clip.left, clip.top, clip.right, clip.bottom});
-  // Each LineTo leaves its end pixel for the next segment, so every pixel
-  // is drawn once, also with the not-XOR pen.
-  bool pen = false;
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (points[i].x == kNoPoint) {
-      pen = false;
-      continue;
-    }
-    if (pen)
-      ::LineTo(dc_, points[i].x, points[i].y);
-    else
-      MoveToEx(dc_, points[i].x, points[i].y, nullptr);
-    pen = true;
-  }
-  if (pen) {
-    // The last point itself, as GDI's arc would include it.
-    const TPoint last = points.back();
-    ::LineTo(dc_, last.x + 1, last.y);
-  }
+  POINT position{0, 0};
+  GetCurrentPositionEx(dc_, &position);
+  // Each run is one line with its end pixel left out, so every pixel is
+  // drawn once, also with the not-XOR pen.
+  ForEachArcRun(x1, y1, x2, y2, x3, y3, x4, y4, {clip.left, clip.top, clip.right, clip.bottom},
+                [&](int32_t y, int32_t from, int32_t to) {
+                  MoveToEx(dc_, from, y, nullptr);
+                  ::LineTo(dc_, to + 1, y);
+                });
+  MoveToEx(dc_, position.x, position.y, nullptr);  // an arc leaves the position as it was
 }
 
 void GdiCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -9,7 +9,9 @@
 // with an Xvfb of 1920x1080 and of 3840x2160 (the window covers the screen).
 // BM_PointerMove/<what>/<w>/<h>: what 0 is the two-point line, 1 the arc,
 // 2 the line with every restore a full copy (the cost before the partial
-// restore).
+// restore), 3 a flat arc with the pointer crossing its chord back and forth
+// (a circle of about 150,000 px at 3840 wide, flipping sides at each move),
+// 4 a nearly straight one (the pointer a pixel off the chord).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,7 +30,7 @@ namespace {
 using glasslate::MainWindow;
 using Clock = std::chrono::steady_clock;
 
-enum What : int64_t { kLine = 0, kArc = 1, kLineFullRestore = 2 };
+enum What : int64_t { kLine = 0, kArc = 1, kLineFullRestore = 2, kFlatArc = 3, kNearlyStraightArc = 4 };
 
 // Median time of one full-frame memcpy, in seconds.
 double FrameCopySeconds(size_t bytes) {
@@ -72,7 +74,8 @@ void BM_PointerMove(benchmark::State& state) {
   FillPicture(snapshot->Image());
   form.Snapshot = std::move(snapshot);
   form.DesktopRect = {0, 0, w, h};
-  form.Mode = what == kArc ? glasslate::modeArc : glasslate::modeMeasure;
+  const bool arc = what == kArc || what == kFlatArc || what == kNearlyStraightArc;
+  form.Mode = arc ? glasslate::modeArc : glasslate::modeMeasure;
   form.FirstPoint = {w / 4, h / 2};
   form.SecondPoint = {3 * w / 4, h / 2};
   form.MeasureClicks = 1;
@@ -83,7 +86,14 @@ void BM_PointerMove(benchmark::State& state) {
   QApplication::processEvents();
 
   // A long line (or a wide arc) that moves a little each time, as the hand does.
-  const glasslate::TPoint a{3 * w / 4 - 40, h / 3}, b{3 * w / 4 - 33, h / 3 + 5};
+  glasslate::TPoint a{3 * w / 4 - 40, h / 3}, b{3 * w / 4 - 33, h / 3 + 5};
+  if (what == kFlatArc) {
+    a = {w / 2, h / 2 - 3};
+    b = {w / 2 + 7, h / 2 + 3};
+  } else if (what == kNearlyStraightArc) {
+    a = {w / 2, h / 2 - 1};
+    b = {w / 2 + 5, h / 2 - 1};
+  }
   bool odd = false;
   const auto start = Clock::now();
   for (auto _ : state) {
@@ -97,7 +107,7 @@ void BM_PointerMove(benchmark::State& state) {
 }
 
 void WhatAndSizes(benchmark::internal::Benchmark* b) {
-  for (int64_t what : {kLine, kArc, kLineFullRestore})
+  for (int64_t what : {kLine, kArc, kLineFullRestore, kFlatArc, kNearlyStraightArc})
     for (auto [w, h] : {std::pair<int64_t, int64_t>{1920, 1080}, {3840, 2160}}) b->Args({what, w, h});
   b->ArgNames({"what", "w", "h"})->Unit(benchmark::kMicrosecond);
 }

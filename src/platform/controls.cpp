@@ -50,6 +50,13 @@ void TPanel::SetColor(TColor color) {
   NotifyChanged();
 }
 
+void TPanel::MouseDown(TMouseButton button) { click_.Press(button, false); }
+
+void TPanel::MouseUp(TMouseButton button, int32_t x, int32_t y) {
+  const bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
+  if (click_.Release(button, inside)) Click();
+}
+
 void TPanel::Click() {
   if (OnClick) OnClick(*this);
 }
@@ -85,16 +92,13 @@ void TRadioButton::SetChecked(bool checked) {
 
 void TPaintBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y,
                           bool doubleClick) {
-  if (button == TMouseButton::mbLeft) leftPressPending_ = !doubleClick;
+  click_.Press(button, doubleClick);
   if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
 }
 
 void TPaintBox::MouseUp(TMouseButton button, TShiftState, int32_t x, int32_t y) {
-  if (button != TMouseButton::mbLeft) return;
-  const bool pending = leftPressPending_;
-  leftPressPending_ = false;
   const bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
-  if (pending && inside && OnClick) OnClick(*this);
+  if (click_.Release(button, inside) && OnClick) OnClick(*this);
 }
 
 void TPaintBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {

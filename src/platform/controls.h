@@ -10,6 +10,7 @@
 // - The drawing area reports a press of any button, a click for a left
 //   press released inside it (none for the second press of a double click),
 //   and pointer moves.
+// - A panel is clicked by a left press released over the same panel.
 #pragma once
 
 #include <functional>
@@ -69,6 +70,37 @@ class TControl : public TObject {
 
 using TNotifyEvent = std::function<void(TObject& sender)>;
 
+// mbOther: back, forward and any further button. Its press is a press like
+// any other, and it never clicks.
+enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbOther };
+
+// Modifier set: Shift, Alt, Ctrl are bits 0, 1, 2.
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1u << 0;
+constexpr TShiftState ssAlt = 1u << 1;
+constexpr TShiftState ssCtrl = 1u << 2;
+
+// Whether a press and the release that follows make a click: the left
+// button, let go over the control it was pressed on. Other buttons leave a
+// pending left press alone.
+class LeftClick {
+ public:
+  // The second press of a double click starts no click.
+  void Press(TMouseButton button, bool doubleClick) {
+    if (button == TMouseButton::mbLeft) pending_ = !doubleClick;
+  }
+  // True when this release completes a click.
+  bool Release(TMouseButton button, bool inside) {
+    if (button != TMouseButton::mbLeft) return false;
+    const bool pending = pending_;
+    pending_ = false;
+    return pending && inside;
+  }
+
+ private:
+  bool pending_ = false;
+};
+
 class TLabel : public TControl {
  public:
   explicit TLabel(std::string name) : TControl(ControlKind::Label, std::move(name)) {}
@@ -96,11 +128,16 @@ class TPanel : public TControl {
   explicit TPanel(std::string name) : TControl(ControlKind::Panel, std::move(name)) {}
   TColor Color() const { return color_; }
   void SetColor(TColor color);
+  // What the shell reports, in the panel's own pixels: a left press let go
+  // over the panel clicks it.
+  void MouseDown(TMouseButton button);
+  void MouseUp(TMouseButton button, int32_t x, int32_t y);
   void Click();
   TNotifyEvent OnClick;
 
  private:
   TColor color_ = clBtnFace;
+  LeftClick click_;
 };
 
 class TEdit : public TControl {
@@ -131,14 +168,6 @@ class TRadioButton : public TControl {
   bool checked_ = false;
 };
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-// Modifier set: Shift, Alt, Ctrl are bits 0, 1, 2.
-using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1u << 0;
-constexpr TShiftState ssAlt = 1u << 1;
-constexpr TShiftState ssCtrl = 1u << 2;
-
 class TPaintBox : public TControl {
  public:
   explicit TPaintBox(std::string name) : TControl(ControlKind::PaintBox, std::move(name)) {}
@@ -153,7 +182,7 @@ class TPaintBox : public TControl {
   std::function<void(TObject&, TShiftState, int32_t, int32_t)> OnMouseMove;
 
  private:
-  bool leftPressPending_ = false;
+  LeftClick click_;
 };
 
 }  // namespace glasslate

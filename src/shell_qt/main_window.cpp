@@ -21,6 +21,7 @@
 #include "app/layout.h"
 #include "app/run_handler.h"
 #include "shell_qt/damage_tiles.h"
+#include "shell_qt/input_mapping.h"
 #include "shell_qt/large_image.h"
 #include "shell_qt/put_blocks.h"
 #include "shell_qt/see_through_mask.h"
@@ -32,19 +33,6 @@
 #include "shell_qt/x11_shape.h"
 
 namespace glasslate {
-
-namespace {
-
-// The modifier set the handlers take: Shift, Alt, Ctrl.
-TShiftState ShiftStateOf(const QInputEvent* e) {
-  TShiftState s = 0;
-  if (e->modifiers() & Qt::ShiftModifier) s |= ssShift;
-  if (e->modifiers() & Qt::AltModifier) s |= ssAlt;
-  if (e->modifiers() & Qt::ControlModifier) s |= ssCtrl;
-  return s;
-}
-
-}  // namespace
 
 // The drawing area: fills the client area under the toolbar, shows the back
 // buffer and reports the mouse to the paint box model.
@@ -86,12 +74,8 @@ class OverlayWidget : public QWidget {
   }
 
  private:
-  static TMouseButton Button(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) return TMouseButton::mbRight;
-    if (e->button() == Qt::MiddleButton) return TMouseButton::mbMiddle;
-    return TMouseButton::mbLeft;
-  }
-  static TShiftState Shift(QInputEvent* e) { return ShiftStateOf(e); }
+  static TMouseButton Button(QMouseEvent* e) { return MouseButtonOf(e->button()); }
+  static TShiftState Shift(QInputEvent* e) { return ShiftStateOf(*e); }
   void Press(QMouseEvent* e, bool doubleClick) {
     const QPoint p = e->position().toPoint();
     window_->Dispatch(
@@ -113,23 +97,35 @@ class OverlayWidget : public QWidget {
 
 namespace {
 
-// A panel that reports clicks (the colour swatches).
+// A panel that reports the mouse to its model, which tells a click (the
+// colour swatches). The release comes here wherever it happens: the press
+// grabs the mouse for the panel.
 class PanelWidget : public QFrame {
  public:
-  explicit PanelWidget(QWidget* parent, std::function<void()> onClick)
-      : QFrame(parent), onClick_(std::move(onClick)) {
+  using Dispatch = std::function<void(const std::function<void()>&)>;
+  PanelWidget(QWidget* parent, TPanel& model, Dispatch dispatch)
+      : QFrame(parent), model_(model), dispatch_(std::move(dispatch)) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
   }
 
  protected:
+  // Qt passes a double click's second press here too: for a panel it is a
+  // press like any other.
   void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && onClick_) onClick_();
+    const TMouseButton button = MouseButtonOf(e->button());
+    dispatch_([&] { model_.MouseDown(button); });
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const TMouseButton button = MouseButtonOf(e->button());
+    const QPoint p = e->position().toPoint();
+    dispatch_([&] { model_.MouseUp(button, p.x(), p.y()); });
   }
 
  private:
-  std::function<void()> onClick_;
+  TPanel& model_;
+  Dispatch dispatch_;
 };
 
 void SetBackground(QWidget* w, TColor color) {
@@ -213,7 +209,7 @@ void MainWindow::BuildNativeControls() {
           native = toolbar = new QWidget(parent);
           toolbar->setAutoFillBackground(true);
         } else {
-          native = new PanelWidget(parent, [this, panel] { Dispatch([&] { panel->Click(); }); });
+          native = new PanelWidget(parent, *panel, [this](const std::function<void()>& call) { Dispatch(call); });
         }
         break;
       }
@@ -605,7 +601,7 @@ void MainWindow::ShowError(const std::string& message) {
 void MainWindow::SendKeyDown(TObject& sender, QKeyEvent* event) {
   uint16_t key = VirtualKey(event->key());
   if (key == 0) return;  // only the arrow keys do anything
-  const TShiftState shift = ShiftStateOf(event);
+  const TShiftState shift = ShiftStateOf(*event);
   Dispatch([&] { form_->FormKeyDown(sender, key, shift); });
 }
 
@@ -625,7 +621,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::wheelEvent(QWheelEvent* event) {
-  const int delta = event->angleDelta().y();
+  const int32_t delta = WheelRotation(*event);
   if (delta != 0) Dispatch([&] { form_->MouseWheel(delta); });
   event->accept();
 }

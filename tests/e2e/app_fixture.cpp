@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "wait.h"
 
@@ -33,6 +34,12 @@ void AppFixture::SetUp() {
   options.width = screenWidth_;
   options.height = screenHeight_;
   options.logDir = ArtifactDir();
+  if (!windowManagerConfig_.empty()) {
+    options.windowManagerConfig = ArtifactDir() + "/openbox-rc.xml";
+    std::ofstream out(options.windowManagerConfig);
+    out << windowManagerConfig_;
+    if (!out) throw std::runtime_error("cannot write " + options.windowManagerConfig);
+  }
   session_ = std::make_unique<XSession>(options);  // throws, and so fails, when Xvfb or openbox is missing
   input_ = std::make_unique<XInput>(Dpy());
   input_->SetAfterPress([this] { session_->SyncWithWindowManager(); });

@@ -104,6 +104,9 @@ class AppFixture : public ::testing::Test {
   // its constructor.
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;
+  // The rc.xml openbox runs with, when a fixture sets one in its
+  // constructor; else openbox's own.
+  std::string windowManagerConfig_;
 
  private:
   std::unique_ptr<XSession> session_;

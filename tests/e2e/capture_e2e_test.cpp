@@ -1,9 +1,12 @@
 // The capture modes on the screen: entering freezes the desktop into an
 // opaque full-screen picture with "exit" shown, leaving gives the window
-// back, and the live measurement inverts the picture under its lines.
+// back (also when the stored factor cannot be read), and the live
+// measurement inverts the picture under its lines; only left clicks pick
+// points.
 #include "app_fixture.h"
 #include "ruler_pixels.h"
 #include "screen_checks.h"
+#include "settings_text.h"
 #include "test_windows.h"
 
 namespace e2e {
@@ -74,6 +77,89 @@ TEST_F(CaptureTest, EnteringFreezesTheDesktopAndLeavingGivesTheWindowBack) {
   EXPECT_TRUE(ScreenShows(probe, [&](const ScreenImage& img) {
     return AllPixels(img, probe, kOtherDesktop, "live desktop");
   }));
+}
+
+TEST_F(CaptureTest, ABadStoredFactorIsReportedAndTheWindowStillChangesBothWays) {
+  const char* const badFactors[] = {
+      "\"Scall\"=\"1.1\"\n",                               // text, not binary
+      "\"Scall\"=hex:9a,99,99,99,99,99,f1,3f,00\n",          // nine bytes
+  };
+  const Rect probe = {1500, 900, 20, 20};
+  for (const char* bad : badFactors) {
+    Desk().Fill(kDesktop);
+    LaunchApp(SettingsWith(bad));
+    ASSERT_TRUE(ShowsMessageBox()) << bad << " at the start";
+    DismissMessageBox();
+    WaitUntilDrawn();
+    const Rect before = Client();
+
+    Click(toolbar::kMesure);
+    ASSERT_TRUE(ShowsMessageBox()) << bad << " on entering";
+    DismissMessageBox();
+    EXPECT_TRUE(CoversTheScreen()) << bad;
+    EXPECT_TRUE(Eventually("\"exit\" is shown", [&] { return ExitShown(); })) << bad;
+    EXPECT_EQ(FrameExtents(Dpy(), AppWindow()).value_or(std::vector<long>{0, 0, 1, 0})[2], 0) << "no title bar";
+    Desk().Fill(kOtherDesktop);
+    EXPECT_TRUE(ScreenShows(probe, [&](const ScreenImage& img) {
+      return AllPixels(img, probe, kDesktop, "the frozen desktop, opaque");
+    })) << bad;
+
+    Click(toolbar::kLine);
+    ASSERT_TRUE(ShowsMessageBox()) << bad << " on leaving";
+    DismissMessageBox();
+    EXPECT_TRUE(Eventually("the window is back at its place and size", [&] {
+      const Rect c = Client();
+      return c.x == before.x && c.y == before.y && c.width == before.width && c.height == before.height;
+    })) << bad;
+    EXPECT_TRUE(Eventually("\"exit\" is hidden", [&] { return !ExitShown(); })) << bad;
+    EXPECT_TRUE(Eventually("the title bar is back", [&] {
+      const std::optional<std::vector<long>> extents = FrameExtents(Dpy(), AppWindow());
+      return extents && (*extents)[2] > 0;
+    })) << bad;
+    const Rect corner = InClient(kRulerCorner.x, kRulerCorner.y, kRulerCorner.width, kRulerCorner.height);
+    EXPECT_TRUE(ScreenShows(corner, [&](const ScreenImage& img) {
+      return RulerCornerProblem(img, corner, kBlack, kOtherDesktop);
+    })) << bad << ": the ruler over the see-through desktop";
+    // The change moved the focus to the factor field before the error was
+    // shown; the window has it back once the message is gone.
+    RequestActivate(Dpy(), AppWindow());
+    ASSERT_TRUE(Eventually("the window is active", [&] {
+      const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
+      return active.size() == 1 && static_cast<Window>(active[0]) == AppWindow();
+    }));
+    Input().Type("9");
+    EXPECT_NE(EditText(toolbar::kEdit1).find('9'), std::string::npos) << bad << ": typed key did not reach Edit1";
+    EXPECT_EQ(CloseApp().value_or(ExitStatus{false, -1}).code, 0);
+  }
+}
+
+TEST_F(CaptureTest, SideButtonsPickNoPoint) {
+  StartApp();
+  // A side click (back: X button 8, forward: 9) at A picks nothing, so the
+  // left click at B opens the measurement and the move to C shows the line
+  // B-C. Had A been picked, B would end the measurement ("Mesure") or fix
+  // the arc's second point ("Arc"): no straight line along B-C.
+  const struct {
+    Spot mode;
+    unsigned button;
+  } cases[] = {{toolbar::kMesure, 8}, {toolbar::kArc, 8}, {toolbar::kMesure, 9}, {toolbar::kArc, 9}};
+  // Each case on a row of its own, clear of the last one's line, and below
+  // the window in the picture.
+  int row = 500;
+  for (const auto& c : cases) {
+    Click(c.mode);
+    ASSERT_TRUE(CoversTheScreen());
+    Input().Click(500, 980, c.button);
+    Input().MoveTo(520, 960);
+    Input().Click(700, row);
+    Input().MoveTo(1100, row);
+    const Rect leg{750, row, 300, 1};
+    EXPECT_TRUE(ScreenShows(leg, [&](const ScreenImage& img) {
+      const int count = CountColour(img, leg, kInverted);
+      return count >= 200 ? std::string() : "only " + std::to_string(count) + " inverted pixels along B-C";
+    })) << "button " << c.button << (c.mode.x == toolbar::kArc.x ? " in Arc" : " in Mesure");
+    row += 100;
+  }
 }
 
 TEST_F(CaptureTest, ExitEndsTheProgramWithStatusZero) {

@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "screen_checks.h"
+#include "settings_text.h"
 
 namespace e2e {
 namespace {
@@ -18,15 +19,8 @@ class SettingsTest : public AppFixture {
   Rect TickRow() { return InClient(0, 70, 40, 1); }
 };
 
-const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
-const std::string kKeys =
-    "[HKEY_CURRENT_USER\\Software\\Nimbo]\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate]\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate\\setting]\n";
 // 1.1 as the 8 bytes of a little-endian double.
 const std::string kScall11 = "\"Scall\"=hex:9a,99,99,99,99,99,f1,3f\n";
-
-std::string SettingsWith(const std::string& values) { return kHeader + kKeys + values; }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });

@@ -1,9 +1,10 @@
 // The toolbar, keys and wheel driven with real input: mode buttons, the
-// offset by typing, wheel and Shift+arrows, the window moved with
-// Ctrl+arrows, and the colour swatches.
+// offset by typing, wheel (Alt + wheel too) and Shift+arrows, the window
+// moved with Ctrl+arrows, and the colour swatches.
 #include <X11/keysym.h>
 
 #include "app_fixture.h"
+#include "openbox_config.h"
 #include "ruler_pixels.h"
 #include "screen_checks.h"
 
@@ -33,6 +34,18 @@ class ToolbarTest : public AppFixture {
       return OnlyColours(img, below, {kBlack, kRed, kDesktop}, "drawing area");
     });
   }
+  // Panel1, the current-colour indicator, shows `rgb`.
+  ::testing::AssertionResult Panel1Shows(uint32_t rgb) {
+    const Rect panel1 = InClient(toolbar::kPanel1.x - 3, toolbar::kPanel1.y - 3, 7, 7);
+    return ScreenShows(panel1, [&](const ScreenImage& img) { return AllPixels(img, panel1, rgb, "Panel1"); });
+  }
+};
+
+// Openbox takes Alt + wheel over any window for itself (switching
+// desktops); here it leaves it to the windows, as other desktops do.
+class AltWheelTest : public ToolbarTest {
+ protected:
+  AltWheelTest() { windowManagerConfig_ = OpenboxConfigLeavingAltWheel(); }
 };
 
 TEST_F(ToolbarTest, GaugeModeButtonsRedrawAndLeaveTheFocusInEdit1) {
@@ -78,6 +91,24 @@ TEST_F(ToolbarTest, WheelNotchesStepTheOffsetWithoutDrift) {
   Input().WheelDown(30);
   EXPECT_TRUE(Eventually("Edit2 reads 0", [&] { return EditText(toolbar::kEdit2) == "0"; }));
   EXPECT_TRUE(ShowsDefaultRuler()) << "back at Offset 0, pixel for pixel";
+}
+
+TEST_F(AltWheelTest, AltWheelStepsTheOffsetLikeTheWheelAndSidewaysScrollsDoNot) {
+  StartApp();
+  const Rect c = Client();
+  Input().MoveTo(c.x + toolbar::kBare.x, c.y + toolbar::kBare.y);
+  // Two notches sideways (button 6) without Alt first: they must not count.
+  for (int i = 0; i < 2; ++i) {
+    Input().Press(6);
+    Input().Release(6);
+  }
+  Input().PressKey(XK_Alt_L);
+  Input().WheelUp(3);
+  Input().WheelDown(1);
+  Input().ReleaseKey(XK_Alt_L);
+  EXPECT_TRUE(Eventually("Edit2 reads 0.2", [&] { return EditText(toolbar::kEdit2) == "0.2"; }))
+      << "Edit2 reads " << EditText(toolbar::kEdit2);
+  EXPECT_TRUE(ShowsAnotherDrawing()) << "ruler turned by 0.2 degrees";
 }
 
 TEST_F(ToolbarTest, ShiftArrowsStepTheOffsetAndCtrlArrowsMoveTheWindow) {
@@ -154,6 +185,32 @@ TEST_F(ToolbarTest, ColourSwatchesRecolourTheRuler) {
   Click(toolbar::kPanelWhite);
   EXPECT_TRUE(panel1Shows(kWhite));
   EXPECT_TRUE(ShowsDefaultRuler(kWhite));
+}
+
+TEST_F(ToolbarTest, ASwatchPressedButReleasedElsewhereKeepsTheColour) {
+  StartApp();
+  // Pressed on the yellow swatch and let go over another swatch, the bare
+  // toolbar, the drawing area, the desktop beside the window. A mode change
+  // follows each: the new drawing must come in black.
+  const struct {
+    Spot release;  // client coordinates
+    bool ruler;    // then "Line", else "Circle"
+  } cases[] = {
+      {toolbar::kPanelWhite, false}, {toolbar::kBare, true}, {{300, 60}, false}, {{900, 40}, true}};
+  for (const auto& c : cases) {
+    Input().MoveTo(RootX(toolbar::kPanelYellow.x), RootY(toolbar::kPanelYellow.y));
+    Input().Press(1);
+    Input().MoveTo(RootX(c.release.x), RootY(c.release.y));
+    Input().Release(1);
+    Click(c.ruler ? toolbar::kLine : toolbar::kCircle);
+    const std::string where = "released at " + std::to_string(c.release.x) + "," + std::to_string(c.release.y);
+    EXPECT_TRUE(c.ruler ? ShowsDefaultRuler(kBlack) : ShowsAnotherDrawing()) << where;
+    EXPECT_TRUE(Panel1Shows(kBlack)) << where;
+  }
+  // A press and release on it does pick the colour.
+  Click(toolbar::kPanelYellow);
+  EXPECT_TRUE(Panel1Shows(kYellow));
+  EXPECT_TRUE(ShowsDefaultRuler(kYellow));
 }
 
 }  // namespace

@@ -72,6 +72,16 @@ void XInput::Key(KeySym key, std::initializer_list<KeySym> modifiers) {
   Flush();
 }
 
+void XInput::PressKey(KeySym key) {
+  XTestFakeKeyEvent(display_, Code(key), True, CurrentTime);
+  Flush();
+}
+
+void XInput::ReleaseKey(KeySym key) {
+  XTestFakeKeyEvent(display_, Code(key), False, CurrentTime);
+  Flush();
+}
+
 void XInput::Type(const std::string& text) {
   for (const char ch : text) {
     const auto sym = static_cast<KeySym>(static_cast<unsigned char>(ch));  // Latin-1 keysyms are the code points

@@ -27,6 +27,9 @@ class XInput {
   // Presses the modifiers (keysyms such as XK_Control_L), taps the key and
   // lets go in reverse order.
   void Key(KeySym key, std::initializer_list<KeySym> modifiers = {});
+  // Holds a key (a modifier, say) down across other input, and lets it go.
+  void PressKey(KeySym key);
+  void ReleaseKey(KeySym key);
   // Types printable ASCII text, with Shift where the layout needs it.
   void Type(const std::string& text);
 

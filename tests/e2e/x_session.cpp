@@ -125,6 +125,8 @@ void XSession::StartWindowManager() {
   const std::string openbox = RequireProgram("openbox", "openbox");
   ProcessOptions po;
   po.argv = {openbox, "--sm-disable"};
+  if (!options_.windowManagerConfig.empty())
+    po.argv.insert(po.argv.end(), {"--config-file", options_.windowManagerConfig});
   po.env["DISPLAY"] = displayName_;
   po.logPath = options_.logDir + "/openbox.log";
   windowManager_ = std::make_unique<Process>(po);

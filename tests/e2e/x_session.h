@@ -16,6 +16,8 @@ struct XSessionOptions {
   int height = 1080;
   int depth = 24;
   bool windowManager = true;
+  // An rc.xml for openbox to use instead of its own; empty: its own.
+  std::string windowManagerConfig;
   // Folder for the server's and window manager's logs.
   std::string logDir = "/tmp";
 };

@@ -179,11 +179,30 @@ TEST_F(ClickTrackingTest, OnlyALeftPressReleasedInsideCountsAsAClick) {
   Click({110, 110}, {-1, 500});
   EXPECT_EQ(form.MeasureClicks, 0);
 
-  // A right press moves the press position and counts no click.
-  form.PaintBox1.MouseDown(TMouseButton::mbRight, 0, 300, 310, false);
-  form.PaintBox1.MouseUp(TMouseButton::mbRight, 0, 300, 310);
-  EXPECT_EQ(form.DownPoint, (TPoint{300, 310}));
-  EXPECT_EQ(form.MeasureClicks, 0);
+  // Any other button's press moves the press position and counts no click:
+  // right, middle, and the side buttons (back, forward), in both modes.
+  for (int32_t mode : {modeMeasure, modeArc}) {
+    form.Mode = mode;
+    int32_t x = 300;
+    for (TMouseButton button : {TMouseButton::mbRight, TMouseButton::mbMiddle, TMouseButton::mbOther}) {
+      form.PaintBox1.MouseDown(button, 0, x, 310, false);
+      form.PaintBox1.MouseUp(button, 0, x, 310);
+      EXPECT_EQ(form.DownPoint, (TPoint{x, 310})) << mode << " button " << static_cast<int>(button);
+      EXPECT_EQ(form.MeasureClicks + form.ArcClicks, 0) << mode << " button " << static_cast<int>(button);
+      ++x;
+    }
+  }
+  form.Mode = modeMeasure;
+
+  // Nor does it cut short a left click under way.
+  form.PaintBox1.MouseDown(TMouseButton::mbLeft, 0, 90, 95, false);
+  form.PaintBox1.MouseDown(TMouseButton::mbOther, 0, 91, 96, false);
+  form.PaintBox1.MouseUp(TMouseButton::mbOther, 0, 91, 96);
+  form.PaintBox1.MouseUp(TMouseButton::mbLeft, 0, 91, 96);
+  EXPECT_EQ(form.MeasureClicks, 1);
+  EXPECT_EQ(form.FirstPoint, (TPoint{91, 96}));  // the latest press of any button
+  Click({90, 95});
+  ASSERT_EQ(form.MeasureClicks, 0);
 
   // A double click is one click; its second press still moves the press
   // position.

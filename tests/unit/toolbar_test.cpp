@@ -161,6 +161,41 @@ TEST_F(ToolbarTest, ColourSwatchesSetPenFontAndIndicator) {
   EXPECT_EQ(form.Panel1.Color(), clWhite);
 }
 
+TEST_F(ToolbarTest, ASwatchIsClickedOnlyByALeftPressReleasedOverIt) {
+  // Released (in the swatch's own pixels; it is 17 x 17) ...
+  const struct {
+    TMouseButton button;
+    TPoint release;
+    bool clicks;
+  } cases[] = {
+      {TMouseButton::mbLeft, {8, 8}, true},     {TMouseButton::mbLeft, {0, 16}, true},
+      {TMouseButton::mbLeft, {17, 8}, false},   {TMouseButton::mbLeft, {8, -1}, false},
+      {TMouseButton::mbLeft, {-40, 8}, false},  // over the swatch beside it
+      {TMouseButton::mbRight, {8, 8}, false},   {TMouseButton::mbMiddle, {8, 8}, false},
+      {TMouseButton::mbOther, {8, 8}, false},
+  };
+  TColor colour = clBlack;
+  for (const auto& c : cases) {
+    TPanel& swatch = colour == clYellow ? form.Panel4 : form.Panel6;
+    const TColor picked = colour == clYellow ? clLime : clYellow;
+    host.paintBoxCanvas.Clear();
+    Input([&] {
+      swatch.MouseDown(c.button);
+      swatch.MouseUp(c.button, c.release.x, c.release.y);
+    });
+    if (c.clicks) colour = picked;
+    const std::string which = std::to_string(static_cast<int>(c.button)) + " released at " +
+                              std::to_string(c.release.x) + "," + std::to_string(c.release.y);
+    EXPECT_EQ(form.Panel1.Color(), colour) << which;
+    EXPECT_EQ(host.paintBoxCanvas.PenColor(), colour) << which;
+    EXPECT_EQ(host.paintBoxCanvas.CallsOf(DrawOp::LineTo).empty(), !c.clicks) << which << ": redrawn only on a click";
+  }
+  // A release with no press on the swatch before it is no click either.
+  Input([&] { form.Panel3.MouseUp(TMouseButton::mbLeft, 8, 8); });
+  EXPECT_EQ(form.Panel1.Color(), colour);
+  EXPECT_TRUE(host.errors.empty());
+}
+
 TEST_F(ToolbarTest, ExitCloses) {
   Input([&] { form.Button1.Click(); });
   EXPECT_EQ(host.closes, 1);

@@ -151,9 +151,13 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDBLCLK: MouseDown(TMouseButton::mbRight, lp, msg == WM_RBUTTONDBLCLK); return 0;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK: MouseDown(TMouseButton::mbMiddle, lp, msg == WM_MBUTTONDBLCLK); return 0;
+    // Back, forward: a press like any other, never a click.
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK: MouseDown(TMouseButton::mbOther, lp, msg == WM_XBUTTONDBLCLK); return TRUE;
     case WM_LBUTTONUP: MouseUp(TMouseButton::mbLeft, lp); return 0;
     case WM_RBUTTONUP: MouseUp(TMouseButton::mbRight, lp); return 0;
     case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, lp); return 0;
+    case WM_XBUTTONUP: MouseUp(TMouseButton::mbOther, lp); return TRUE;
     case WM_MOUSEMOVE: {
       const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
       const TShiftState shift = KeyboardShift();
@@ -206,7 +210,8 @@ void MainWindow::MouseUp(TMouseButton button, LPARAM lp) {
   const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
   const TShiftState shift = KeyboardShift();
   Dispatch([&] { form_->PaintBox1.MouseUp(button, shift, x, y); });
-  const bool anyHeld = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0;
+  const bool anyHeld = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0 ||
+                       GetKeyState(VK_XBUTTON1) < 0 || GetKeyState(VK_XBUTTON2) < 0;
   if (!anyHeld && GetCapture() == hwnd_) ReleaseCapture();
 }
 

@@ -6,6 +6,9 @@
 #include "shell_win32/gdi_canvas.h"
 #include "shell_win32/wide_text.h"
 
+// Last: its macros (SelectFont, ...) would rename the canvas's methods.
+#include <windowsx.h>
+
 namespace glasslate {
 
 namespace {
@@ -213,9 +216,18 @@ LRESULT CALLBACK NativeControls::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
       return 0;
     }
     case WM_ERASEBKGND: return 1;
+    // The panel keeps the mouse from a left press to its release, so a
+    // release elsewhere still arrives here and the model sees it is no click.
     case WM_LBUTTONDOWN:
-      if (self && model) self->dispatch_([&] { static_cast<TPanel*>(model)->Click(); });
+      SetCapture(hwnd);
+      if (self && model) self->dispatch_([&] { static_cast<TPanel*>(model)->MouseDown(TMouseButton::mbLeft); });
       return 0;
+    case WM_LBUTTONUP: {
+      if (GetCapture() == hwnd) ReleaseCapture();
+      const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+      if (self && model) self->dispatch_([&] { static_cast<TPanel*>(model)->MouseUp(TMouseButton::mbLeft, x, y); });
+      return 0;
+    }
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:

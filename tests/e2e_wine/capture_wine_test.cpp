@@ -1,6 +1,7 @@
 // Entering a capture mode freezes the desktop into an opaque full-screen
-// picture, the live measurement follows the pointer, and a gauge mode gives
-// the window back its place, size and see-through.
+// picture, the live measurement follows the pointer (only left clicks pick
+// its points), and a gauge mode gives the window back its place, size and
+// see-through.
 #include "wine_fixture.h"  // GoogleTest before the X headers
 #include "screen_checks.h"
 
@@ -72,6 +73,29 @@ TEST_F(WineCaptureTest, MesureFreezesTheDesktopMeasuresAndLineGivesTheWindowBack
         AllPixels(img, {client.x, client.y + kToolbarHeight, 1, 60}, kBlack, "the ruler again"),
     });
   }));
+}
+
+TEST_F(WineCaptureTest, ASideClickPicksNoPoint) {
+  StartApp();
+  ClickClient(276, 8);  // RadioButton4, "Mesure"
+  ASSERT_TRUE(Eventually("the window covers the screen", [&] {
+    const Rect r = Outer();
+    return r.x == 0 && r.y == 0 && r.width == 1920 && r.height == 1080;
+  }));
+  // A back-button click (X button 8) at A(500, 900), then a left click at
+  // B(700, 500): the measurement opens at B, and the line from B follows
+  // the pointer. Had A been picked, B would end the measurement: no line.
+  Click(500, 900, 8);
+  Click(700, 500);
+  int step = 0;
+  std::string seen;
+  EXPECT_TRUE(Eventually("the line from B follows the pointer", [&] {
+    Input().MoveTo(1100 + step++ % 2, 500);
+    const Rect leg{750, 500, 300, 1};
+    const int onLine = CountColour(GrabScreen(Dpy(), leg), leg, kDesktopUnderNotXor);
+    seen = std::to_string(onLine) + " line pixels in row 500 between B and the pointer";
+    return onLine >= 180;
+  })) << seen;
 }
 
 }  // namespace

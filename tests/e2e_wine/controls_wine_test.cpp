@@ -1,5 +1,6 @@
-// The wheel and the keys reach the core through the Win32 messages: wheel
-// notches turn the ruler, Ctrl with an arrow moves the window by a pixel.
+// The wheel, the keys and the swatches reach the core through the Win32
+// messages: wheel notches turn the ruler, Ctrl with an arrow moves the
+// window by a pixel, and a swatch picks its colour only when clicked.
 #include "wine_fixture.h"  // GoogleTest before the X headers
 
 #include <X11/keysym.h>
@@ -23,6 +24,32 @@ TEST_F(WineControlsTest, WheelNotchesTurnTheRuler) {
         AllPixels(img, {c.x, c.y + 50, 4, 1}, kDesktop, "left of the leaning arm in row 50"),
         AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50"),
     });
+  }));
+}
+
+TEST_F(WineControlsTest, ASwatchPressedButReleasedElsewhereKeepsTheColour) {
+  StartApp();
+  const Rect c = Client();  // found while the ruler stands upright, in black
+  constexpr uint32_t kYellow = 0xFFFF00;
+  // Pressed on the yellow swatch (Panel6), let go beside the window.
+  Input().MoveTo(c.x + 576, c.y + 8);
+  Input().Press(1);
+  Input().MoveTo(c.x + 900, c.y + 40);
+  Input().Release(1);
+  // Wheel notches redraw the ruler after that, turned by 5 degrees: its
+  // upright arm, leaning, crosses row 50 at x = 4, still in black.
+  Input().MoveTo(c.x + 70, c.y + 8);
+  Input().WheelUp(50);
+  EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, {c.x, c.y + 50, 4, 1}, kDesktop, "left of the leaning arm in row 50"),
+        AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50"),
+    });
+  }));
+  // Pressed and let go on it, the swatch picks yellow.
+  Click(c.x + 576, c.y + 8);
+  EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
+    return AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kYellow, "the leaning arm in yellow");
   }));
 }
 

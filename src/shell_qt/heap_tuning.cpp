@@ -5,8 +5,8 @@
 namespace glasslate {
 
 void KeepMidSizedBlocksInTheHeap() {
-  // Full-screen images (33 MB at 3840 x 2160) still get mappings of their
-  // own and go back to the system when released (large_image.h).
+  // Full-screen images still get mappings of their own and go back to the
+  // system when released (large_image.h).
   constexpr int kMapFrom = 4 << 20;
   mallopt(M_MMAP_THRESHOLD, kMapFrom);
   mallopt(M_TRIM_THRESHOLD, 2 * kMapFrom);

@@ -2,8 +2,7 @@
 // builds the see-through shape in lists of tens of thousands of rectangles;
 // left to its defaults the allocator maps such blocks afresh each time and
 // hands them back, and the page faults of touching them again cost several
-// times the work itself (measured: 3.2 ms against 0.5 ms for a 4K ruler's
-// shape). Call once at start, before anything is allocated.
+// times the work itself. Call once at start, before anything is allocated.
 #pragma once
 
 namespace glasslate {

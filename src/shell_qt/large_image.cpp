@@ -32,9 +32,9 @@ QImage NewLargeImage(QSize size, bool touched) {
   if (bytes > kMaxBytes) return {};
   if (bytes < static_cast<int64_t>(kHugePage)) return QImage(size, QImage::Format_RGB32);
 
-  // Whole huge pages: a part of one at the end would be mapped a 4 KiB page
-  // at a time, and left out by the populate below (2 MB of page faults at
-  // 1920 x 1080). The rest of the last one costs at most a few hundred KB.
+  // Whole huge pages: a part of one at the end would be mapped a small page
+  // at a time, and left out by the populate below. The unused rest of the
+  // last one is less than a huge page.
   const size_t span = (static_cast<size_t>(bytes) + kHugePage - 1) / kHugePage * kHugePage;
   // Room to start the pixels on a huge-page boundary.
   const size_t length = span + kHugePage;

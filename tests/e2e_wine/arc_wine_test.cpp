@@ -42,8 +42,8 @@ constexpr Rect kScreen{0, 0, 1920, 1080};
 constexpr Real kTolerance = 1.0L;
 // How far an end may stop short of its ray: two outline pixels. GDI under
 // Wine ends its arc on the last outline point before the end ray and, as a
-// polyline, leaves that point out; measured up to 2.83 px (two diagonal
-// steps), where the other end and the core's rasterizer stay within one.
+// polyline, leaves that point out: up to two diagonal steps short, where
+// the other end and the core's rasterizer stay within one.
 constexpr Real kEndShortfall = 3.0L;
 // Nothing that is left out of the comparison may come this close to the arc.
 constexpr Real kClearance = 3.0L;

@@ -2,17 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -97,43 +91,6 @@ class OverlayWidget : public QWidget {
 
 namespace {
 
-// A panel that reports the mouse to its model, which tells a click (the
-// colour swatches). The release comes here wherever it happens: the press
-// grabs the mouse for the panel.
-class PanelWidget : public QFrame {
- public:
-  using Dispatch = std::function<void(const std::function<void()>&)>;
-  PanelWidget(QWidget* parent, TPanel& model, Dispatch dispatch)
-      : QFrame(parent), model_(model), dispatch_(std::move(dispatch)) {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setAutoFillBackground(true);
-  }
-
- protected:
-  // Qt passes a double click's second press here too: for a panel it is a
-  // press like any other.
-  void mousePressEvent(QMouseEvent* e) override {
-    const TMouseButton button = MouseButtonOf(e->button());
-    dispatch_([&] { model_.MouseDown(button); });
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    const TMouseButton button = MouseButtonOf(e->button());
-    const QPoint p = e->position().toPoint();
-    dispatch_([&] { model_.MouseUp(button, p.x(), p.y()); });
-  }
-
- private:
-  TPanel& model_;
-  Dispatch dispatch_;
-};
-
-void SetBackground(QWidget* w, TColor color) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, ToQColor(color));
-  w->setPalette(pal);
-}
-
 // A back buffer: every pixel the see-through key until drawn on.
 QImage NewKeyFilledImage(QSize size) {
   QImage image = NewLargeImage(size);
@@ -159,18 +116,22 @@ void MainWindow::Dispatch(F&& f) {
 }
 
 MainWindow::MainWindow(int32_t pixelsPerInch)
-    : pixelsPerInch_(pixelsPerInch), x11Shape_(X11Shape::For(*this)), canvas_(pixelsPerInch, &frame_) {
+    : pixelsPerInch_(pixelsPerInch),
+      x11Shape_(X11Shape::For(*this)),
+      canvas_(pixelsPerInch, &frame_),
+      controls_(
+          *this, [this](const std::function<void()>& call) { Dispatch(call); },
+          [this](TObject& sender, QKeyEvent* event) { SendKeyDown(sender, event); }) {
   setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
-  SetBackground(this, kWindowLayout.color);
   overlay_ = new OverlayWidget(this);
   form_ = std::make_unique<TForm1>(*this);
   if (ToolkitXcbConnection())
     exposeWatch_ = std::make_unique<X11ExposeWatch>(*overlay_, [this](const QRect& rect, uint32_t sequence) {
       if (wholeShownFrom_ && !SequenceBefore(sequence, *wholeShownFrom_)) lostSinceWholeShown_ += rect;
     });
-  BuildNativeControls();
+  controls_.Build(*form_, *overlay_);
   bounds_ = QRect(kWindowLayout.left, kWindowLayout.top, kWindowLayout.clientWidth, kWindowLayout.clientHeight);
   resize(kWindowLayout.clientWidth, kWindowLayout.clientHeight);
   move(kWindowLayout.left, kWindowLayout.top);
@@ -187,125 +148,7 @@ void MainWindow::ShowFirstTime() {
   // The map request is out: the controls come in while the window manager
   // frames the window, and are all in place before the first paint, which
   // the event loop runs.
-  controlsHeldBack_ = false;
-  for (TControl* model : form_->Controls()) ShowModel(*model);
-  // And the toolbar is drawn once off screen: its first paint on screen,
-  // after the expose, then finds the glyphs and the style's pieces made.
-  QWidget* toolbar = natives_.at(&form_->Panel8);
-  QImage scratch(toolbar->size(), QImage::Format_ARGB32_Premultiplied);
-  toolbar->render(&scratch);
-}
-
-void MainWindow::BuildNativeControls() {
-  QWidget* toolbar = nullptr;
-  for (TControl* model : form_->Controls()) {
-    QWidget* native = nullptr;
-    QWidget* parent = model->Parent() ? natives_.at(model->Parent()) : this;
-    switch (model->Kind()) {
-      case ControlKind::PaintBox: native = overlay_; break;
-      case ControlKind::Panel: {
-        auto* panel = static_cast<TPanel*>(model);
-        if (model->Parent() == nullptr) {
-          native = toolbar = new QWidget(parent);
-          toolbar->setAutoFillBackground(true);
-        } else {
-          native = new PanelWidget(parent, *panel, [this](const std::function<void()>& call) { Dispatch(call); });
-        }
-        break;
-      }
-      case ControlKind::Button: {
-        auto* button = static_cast<TButton*>(model);
-        auto* w = new QPushButton(parent);
-        connect(w, &QPushButton::clicked, this, [this, button] { Dispatch([&] { button->Click(); }); });
-        native = w;
-        break;
-      }
-      case ControlKind::Label: native = new QLabel(parent); break;
-      case ControlKind::Edit: {
-        auto* edit = static_cast<TEdit*>(model);
-        auto* w = new QLineEdit(parent);
-        w->setFrame(true);
-        w->setTextMargins(0, 0, 0, 0);
-        connect(w, &QLineEdit::textEdited, this,
-                [this, edit](const QString& text) { Dispatch([&] { edit->SetText(text.toStdString()); }); });
-        w->installEventFilter(this);
-        native = w;
-        break;
-      }
-      case ControlKind::RadioButton: {
-        auto* radio = static_cast<TRadioButton*>(model);
-        auto* w = new QRadioButton(parent);
-        connect(w, &QRadioButton::toggled, this, [this, radio](bool checked) {
-          if (checked && !radio->Checked()) Dispatch([&] { radio->SetChecked(true); });
-        });
-        native = w;
-        break;
-      }
-    }
-    natives_[model] = native;
-    model->Changed = [this](TControl& c) { ShowModel(c); };
-    ShowModel(*model);
-  }
-  // Tab order as laid out.
-  std::vector<std::pair<int, QWidget*>> order;
-  for (TControl* model : form_->Controls())
-    if (model->TabOrder() >= 0 && model->Parent() != nullptr) order.emplace_back(model->TabOrder(), natives_[model]);
-  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1].second, order[i].second);
-  for (TControl* model : form_->Controls())
-    if (model->TabOrder() < 0 || model->Kind() == ControlKind::Label) natives_[model]->setFocusPolicy(Qt::NoFocus);
-  overlay_->lower();
-}
-
-void MainWindow::ShowModel(TControl& c) {
-  QWidget* w = natives_.count(&c) ? natives_[&c] : nullptr;
-  if (!w) return;
-  if (controlsHeldBack_) {
-    // Placed as laid out (the see-through shape takes in the toolbar), but
-    // hidden: showing a control, or giving it a caption, tells the
-    // toolkit's accessibility layer, whose first use waits on the session
-    // bus (a failing helper process where none runs), several milliseconds
-    // better spent while the window manager frames the window.
-    if (&c != &form_->PaintBox1) w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
-    w->hide();
-    return;
-  }
-  if (&c != &form_->PaintBox1) {
-    // Labels size themselves to their caption, from their laid-out corner.
-    const int width = c.Kind() == ControlKind::Label ? std::max(c.Width(), w->sizeHint().width()) : c.Width();
-    w->setGeometry(c.Left(), c.Top(), width, c.Height());
-  }
-  w->setVisible(c.Visible());
-  switch (c.Kind()) {
-    case ControlKind::Label: {
-      auto* label = static_cast<QLabel*>(w);
-      label->setText(QString::fromStdString(static_cast<TLabel&>(c).Caption()));
-      label->resize(std::max(c.Width(), label->sizeHint().width()), c.Height());
-      break;
-    }
-    case ControlKind::Button:
-      static_cast<QPushButton*>(w)->setText(QString::fromStdString(static_cast<TButton&>(c).Caption()));
-      break;
-    case ControlKind::Edit: {
-      auto* edit = static_cast<QLineEdit*>(w);
-      const QString text = QString::fromStdString(static_cast<TEdit&>(c).Text());
-      if (edit->text() != text) {
-        edit->setText(text);
-        edit->setCursorPosition(0);  // show the start of a text set by the program
-      }
-      break;
-    }
-    case ControlKind::RadioButton: {
-      auto* radio = static_cast<QRadioButton*>(w);
-      auto& model = static_cast<TRadioButton&>(c);
-      radio->setText(QString::fromStdString(model.Caption()));
-      const QSignalBlocker block(radio);
-      if (model.Checked()) radio->setChecked(true);
-      break;
-    }
-    case ControlKind::Panel: SetBackground(w, static_cast<TPanel&>(c).Color()); break;
-    case ControlKind::PaintBox: break;
-  }
+  controls_.ShowControls();
 }
 
 int32_t MainWindow::DesktopWidth() const {
@@ -424,16 +267,7 @@ void MainWindow::SetTransparentColor(bool on) {
   if (X11Presenter* presenter = ShownPresenter()) presenter->ReleaseSharedFrame();
 }
 
-void MainWindow::SetActiveControl(TControl& control) {
-  auto it = natives_.find(&control);
-  if (it == natives_.end()) return;
-  QWidget* target = it->second;
-  target->setFocus(Qt::OtherFocusReason);
-  // A radio button checked from the keyboard takes the focus itself once
-  // its click is handled: give it to the control again after that.
-  QMetaObject::invokeMethod(
-      target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-}
+void MainWindow::SetActiveControl(TControl& control) { controls_.Focus(control); }
 
 void MainWindow::ReleaseMouseCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
@@ -465,7 +299,7 @@ void MainWindow::OverlayDrawn() {
 X11Presenter* MainWindow::ShownPresenter() { return overlay_->isVisible() ? overlay_->Presenter() : nullptr; }
 
 void MainWindow::RebuildShape() {
-  const QRect toolbar = natives_.at(&form_->Panel8)->geometry();
+  const QRect toolbar = controls_.NativeOf(form_->Panel8).geometry();
   // After a fill with the key, only what was drawn since can be opaque.
   const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
   shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(frame_.rect());
@@ -610,14 +444,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (focus == nullptr || focus == this || focus == overlay_) SendKeyDown(*form_, event);
   QWidget::keyPressEvent(event);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    if (watched == natives_[&form_->Edit1]) SendKeyDown(form_->Edit1, static_cast<QKeyEvent*>(event));
-    if (watched == natives_[&form_->Edit2]) SendKeyDown(form_->Edit2, static_cast<QKeyEvent*>(event));
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::wheelEvent(QWheelEvent* event) {

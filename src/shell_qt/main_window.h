@@ -1,18 +1,18 @@
 // The Qt window: hosts TForm1, mirrors its control models in native
-// widgets, paints through a QtCanvas back buffer and keeps the see-through
+// widgets (ControlMirror), paints through a QtCanvas back buffer and keeps the see-through
 // shape in step with every redraw.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
-#include <map>
 #include <memory>
 #include <optional>
 
 #include "app/form1.h"
 #include "platform/host.h"
 #include "platform/reg_file_registry.h"
+#include "shell_qt/control_mirror.h"
 #include "shell_qt/qt_canvas.h"
 #include "shell_qt/x11_configure_wait.h"
 
@@ -78,12 +78,9 @@ class MainWindow : public QWidget, public Host {
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class OverlayWidget;
-  void BuildNativeControls();
-  void ShowModel(TControl& control);
   void ApplyGeometry();
   void NoteFrame();
   void RebuildShape();
@@ -122,11 +119,10 @@ class MainWindow : public QWidget, public Host {
   // Sets the shape on X11 (null elsewhere: the toolkit's mask then).
   std::unique_ptr<X11Shape> x11Shape_;
   QtCanvas canvas_;
+  // Outlives the form, whose controls' Changed callbacks call into it.
+  ControlMirror controls_;
   std::unique_ptr<TForm1> form_;
   OverlayWidget* overlay_ = nullptr;
-  std::map<TControl*, QWidget*> natives_;
-  // Until the window is first shown, controls are only placed (ShowModel).
-  bool controlsHeldBack_ = true;
   // The window's own record of its outer bounds: after a frame change Qt's
   // geometry() can lag behind.
   QRect bounds_;

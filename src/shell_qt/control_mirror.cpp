@@ -1,0 +1,204 @@
+#include "shell_qt/control_mirror.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
+
+#include "app/layout.h"
+#include "shell_qt/input_mapping.h"
+#include "shell_qt/qt_canvas.h"
+
+namespace glasslate {
+
+namespace {
+
+// A panel that reports the mouse to its model, which tells a click (the
+// colour swatches). The release comes here wherever it happens: the press
+// grabs the mouse for the panel.
+class PanelWidget : public QFrame {
+ public:
+  PanelWidget(QWidget* parent, TPanel& model, ControlMirror::Dispatch dispatch)
+      : QFrame(parent), model_(model), dispatch_(std::move(dispatch)) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  // Qt passes a double click's second press here too: for a panel it is a
+  // press like any other.
+  void mousePressEvent(QMouseEvent* e) override {
+    const TMouseButton button = MouseButtonOf(e->button());
+    dispatch_([&] { model_.MouseDown(button); });
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const TMouseButton button = MouseButtonOf(e->button());
+    const QPoint p = e->position().toPoint();
+    dispatch_([&] { model_.MouseUp(button, p.x(), p.y()); });
+  }
+
+ private:
+  TPanel& model_;
+  ControlMirror::Dispatch dispatch_;
+};
+
+void SetBackground(QWidget* w, TColor color) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, ToQColor(color));
+  w->setPalette(pal);
+}
+
+}  // namespace
+
+ControlMirror::ControlMirror(QWidget& window, Dispatch dispatch, KeyDown keyDown)
+    : window_(window), dispatch_(std::move(dispatch)), keyDown_(std::move(keyDown)) {
+  SetBackground(&window_, kWindowLayout.color);
+}
+
+void ControlMirror::Build(TForm1& form, QWidget& drawingArea) {
+  form_ = &form;
+  for (TControl* model : form.Controls()) {
+    QWidget* native = nullptr;
+    QWidget* parent = model->Parent() ? natives_.at(model->Parent()) : &window_;
+    switch (model->Kind()) {
+      case ControlKind::PaintBox: native = &drawingArea; break;
+      case ControlKind::Panel: {
+        auto* panel = static_cast<TPanel*>(model);
+        if (model->Parent() == nullptr) {
+          native = new QWidget(parent);
+          native->setAutoFillBackground(true);
+        } else {
+          native = new PanelWidget(parent, *panel, dispatch_);
+        }
+        break;
+      }
+      case ControlKind::Button: {
+        auto* button = static_cast<TButton*>(model);
+        auto* w = new QPushButton(parent);
+        connect(w, &QPushButton::clicked, this, [this, button] { dispatch_([&] { button->Click(); }); });
+        native = w;
+        break;
+      }
+      case ControlKind::Label: native = new QLabel(parent); break;
+      case ControlKind::Edit: {
+        auto* edit = static_cast<TEdit*>(model);
+        auto* w = new QLineEdit(parent);
+        w->setFrame(true);
+        w->setTextMargins(0, 0, 0, 0);
+        connect(w, &QLineEdit::textEdited, this,
+                [this, edit](const QString& text) { dispatch_([&] { edit->SetText(text.toStdString()); }); });
+        w->installEventFilter(this);
+        edits_[w] = edit;
+        native = w;
+        break;
+      }
+      case ControlKind::RadioButton: {
+        auto* radio = static_cast<TRadioButton*>(model);
+        auto* w = new QRadioButton(parent);
+        connect(w, &QRadioButton::toggled, this, [this, radio](bool checked) {
+          if (checked && !radio->Checked()) dispatch_([&] { radio->SetChecked(true); });
+        });
+        native = w;
+        break;
+      }
+    }
+    natives_[model] = native;
+    model->Changed = [this](TControl& c) { ShowModel(c); };
+    ShowModel(*model);
+  }
+  std::vector<std::pair<int, QWidget*>> order;
+  for (TControl* model : form.Controls())
+    if (model->TabOrder() >= 0 && model->Parent() != nullptr) order.emplace_back(model->TabOrder(), natives_[model]);
+  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1].second, order[i].second);
+  for (TControl* model : form.Controls())
+    if (model->TabOrder() < 0 || model->Kind() == ControlKind::Label) natives_[model]->setFocusPolicy(Qt::NoFocus);
+  drawingArea.lower();
+}
+
+void ControlMirror::ShowControls() {
+  heldBack_ = false;
+  for (TControl* model : form_->Controls()) ShowModel(*model);
+  QWidget& toolbar = NativeOf(form_->Panel8);
+  QImage scratch(toolbar.size(), QImage::Format_ARGB32_Premultiplied);
+  toolbar.render(&scratch);
+}
+
+void ControlMirror::Focus(TControl& control) {
+  auto it = natives_.find(&control);
+  if (it == natives_.end()) return;
+  QWidget* target = it->second;
+  target->setFocus(Qt::OtherFocusReason);
+  // A radio button checked from the keyboard takes the focus itself once
+  // its click is handled: give it to the control again after that.
+  QMetaObject::invokeMethod(
+      target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+}
+
+bool ControlMirror::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto it = edits_.find(watched);
+    if (it != edits_.end()) keyDown_(*it->second, static_cast<QKeyEvent*>(event));
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ControlMirror::ShowModel(TControl& c) {
+  auto it = natives_.find(&c);
+  if (it == natives_.end()) return;
+  QWidget* w = it->second;
+  if (heldBack_) {
+    // Placed as laid out (the see-through shape takes in the toolbar), but
+    // hidden: showing a control, or giving it a caption, tells the
+    // toolkit's accessibility layer, whose first use waits on the session
+    // bus, time better spent while the window manager frames the window.
+    if (c.Kind() != ControlKind::PaintBox) w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+    w->hide();
+    return;
+  }
+  if (c.Kind() != ControlKind::PaintBox) {
+    // Labels size themselves to their caption, from their laid-out corner.
+    const int width = c.Kind() == ControlKind::Label ? std::max(c.Width(), w->sizeHint().width()) : c.Width();
+    w->setGeometry(c.Left(), c.Top(), width, c.Height());
+  }
+  w->setVisible(c.Visible());
+  switch (c.Kind()) {
+    case ControlKind::Label: {
+      auto* label = static_cast<QLabel*>(w);
+      label->setText(QString::fromStdString(static_cast<TLabel&>(c).Caption()));
+      label->resize(std::max(c.Width(), label->sizeHint().width()), c.Height());
+      break;
+    }
+    case ControlKind::Button:
+      static_cast<QPushButton*>(w)->setText(QString::fromStdString(static_cast<TButton&>(c).Caption()));
+      break;
+    case ControlKind::Edit: {
+      auto* edit = static_cast<QLineEdit*>(w);
+      const QString text = QString::fromStdString(static_cast<TEdit&>(c).Text());
+      if (edit->text() != text) {
+        edit->setText(text);
+        edit->setCursorPosition(0);  // show the start of a text set by the program
+      }
+      break;
+    }
+    case ControlKind::RadioButton: {
+      auto* radio = static_cast<QRadioButton*>(w);
+      auto& model = static_cast<TRadioButton&>(c);
+      radio->setText(QString::fromStdString(model.Caption()));
+      const QSignalBlocker block(radio);
+      if (model.Checked()) radio->setChecked(true);
+      break;
+    }
+    case ControlKind::Panel: SetBackground(w, static_cast<TPanel&>(c).Color()); break;
+    case ControlKind::PaintBox: break;
+  }
+}
+
+}  // namespace glasslate

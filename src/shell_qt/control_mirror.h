@@ -1,0 +1,57 @@
+// The form's controls as native Qt widgets, one per control model. User
+// input goes into the models (typing into TEdit::SetText, a radio button
+// checked into TRadioButton::SetChecked, a click into Click); each model's
+// Changed callback shows here what code changed.
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "app/form1.h"
+
+class QKeyEvent;
+
+namespace glasslate {
+
+class ControlMirror : public QObject {
+ public:
+  // Runs a call into the core the way the message loop does.
+  using Dispatch = std::function<void(const std::function<void()>&)>;
+  // A key pressed in an entry field: the field and the key event.
+  using KeyDown = std::function<void(TObject& sender, QKeyEvent* event)>;
+
+  // Gives `window` the form's colour.
+  ControlMirror(QWidget& window, Dispatch dispatch, KeyDown keyDown);
+
+  // Makes a widget for every control but the drawing area, which is
+  // `drawingArea`, and sets the tab order as laid out. Until ShowControls,
+  // the controls are placed but hidden.
+  void Build(TForm1& form, QWidget& drawingArea);
+  // Shows every control as its model stands, and draws the toolbar once off
+  // screen: its first paint on screen then finds the glyphs and the style's
+  // pieces made.
+  void ShowControls();
+  QWidget& NativeOf(const TControl& control) const { return *natives_.at(&control); }
+  // Gives the keyboard focus to the control's widget.
+  void Focus(TControl& control);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowModel(TControl& control);
+
+  QWidget& window_;
+  Dispatch dispatch_;
+  KeyDown keyDown_;
+  TForm1* form_ = nullptr;
+  std::map<const TControl*, QWidget*> natives_;
+  // The entry fields whose keys go to the form's key handler.
+  std::map<const QObject*, TControl*> edits_;
+  // Until the window is first shown, controls are only placed.
+  bool heldBack_ = true;
+};
+
+}  // namespace glasslate

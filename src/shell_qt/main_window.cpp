@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -117,6 +115,7 @@ void MainWindow::Dispatch(F&& f) {
 
 MainWindow::MainWindow(int32_t pixelsPerInch)
     : pixelsPerInch_(pixelsPerInch),
+      placement_(*this, watch_),
       x11Shape_(X11Shape::For(*this)),
       canvas_(pixelsPerInch, &frame_),
       controls_(
@@ -132,9 +131,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch)
       if (wholeShownFrom_ && !SequenceBefore(sequence, *wholeShownFrom_)) lostSinceWholeShown_ += rect;
     });
   controls_.Build(*form_, *overlay_);
-  bounds_ = QRect(kWindowLayout.left, kWindowLayout.top, kWindowLayout.clientWidth, kWindowLayout.clientHeight);
-  resize(kWindowLayout.clientWidth, kWindowLayout.clientHeight);
-  move(kWindowLayout.left, kWindowLayout.top);
+  placement_.PlaceAsLaidOut();
 }
 
 MainWindow::~MainWindow() {
@@ -151,114 +148,28 @@ void MainWindow::ShowFirstTime() {
   controls_.ShowControls();
 }
 
-int32_t MainWindow::DesktopWidth() const {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->virtualGeometry().right() + 1 : 0;
-}
-
-int32_t MainWindow::DesktopHeight() const {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->virtualGeometry().bottom() + 1 : 0;
-}
-
-void MainWindow::ApplyGeometry() {
-  applyingGeometry_ = true;
-  // Bounds are outer; Qt places the client area, so take the frame off.
-  const QMargins frame = borderStyle_ == TBorderStyle::bsNone ? QMargins() : frameMargins_;
-  const QRect client(bounds_.x() + frame.left(), bounds_.y() + frame.top(),
-                     std::max(1, bounds_.width() - frame.left() - frame.right()),
-                     std::max(1, bounds_.height() - frame.top() - frame.bottom()));
-  requestedClient_ = client;
-  requestedAt_.start();
-  const bool qtSkipsIt = geometry() == client && isVisible();
-  setGeometry(client);
-  if (qtSkipsIt) RequestClientGeometry(winId(), client.x(), client.y(), client.width(), client.height());
-  applyingGeometry_ = false;
-}
-
-void MainWindow::NoteFrame() {
-  // Moves and resizes by the user or the window manager update the bounds;
-  // the frame's size is learnt whenever it is known.
-  if (applyingGeometry_ || coversDesktop_ || !isVisible()) return;
-  const QRect outer = frameGeometry(), client = geometry();
-  // While a place asked for is on its way, the window manager's reports of
-  // earlier places are stale: taking them would undo quick moves.
-  if (requestedClient_) {
-    if (client != *requestedClient_ && requestedAt_.elapsed() < kRequestPatienceMs) return;
-    requestedClient_.reset();
-  }
-  if (borderStyle_ == TBorderStyle::bsSizeable && outer != client)
-    frameMargins_ = QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                             outer.right() - client.right(), outer.bottom() - client.bottom());
-  if (borderStyle_ == TBorderStyle::bsSizeable && outer == client && !frameMargins_.isNull()) return;  // frame not there yet
-  bounds_ = outer;
-}
-
-void MainWindow::SetLeft(int32_t left) {
-  bounds_.moveLeft(left);
-  ApplyGeometry();
-}
-void MainWindow::SetTop(int32_t top) {
-  bounds_.moveTop(top);
-  ApplyGeometry();
-}
-void MainWindow::SetWidth(int32_t width) {
-  bounds_.setWidth(std::max(1, width));
-  ApplyGeometry();
-}
-void MainWindow::SetHeight(int32_t height) {
-  bounds_.setHeight(std::max(1, height));
-  ApplyGeometry();
-}
+void MainWindow::SetLeft(int32_t left) { placement_.SetLeft(left); }
+void MainWindow::SetTop(int32_t top) { placement_.SetTop(top); }
+void MainWindow::SetWidth(int32_t width) { placement_.SetWidth(width); }
+void MainWindow::SetHeight(int32_t height) { placement_.SetHeight(height); }
 
 void MainWindow::SetBorderStyle(TBorderStyle style) {
-  if (style == borderStyle_) return;
-  borderStyle_ = style;
-  // The frame is the window manager's: tell it through the native window we
-  // have. Changing the flag through QWidget would destroy that window and
-  // make a new one, which the window manager then takes on from scratch.
-  Qt::WindowFlags flags = windowFlags();
-  flags.setFlag(Qt::FramelessWindowHint, style == TBorderStyle::bsNone);
-  overrideWindowFlags(flags);
-  // The window manager cuts its frame to the window's shape again on each
-  // change of either. Taking the shape off a framed window is cheap; with a
-  // gauge's thousands of rectangles, a frame change or a shape change on
-  // the frameless window costs it 10 ms or more each (openbox). So the
-  // shape goes first, and a see-through window gets it back when it is
-  // next drawn (entering a capture turns the see-through off first).
-  if (!shape_.isEmpty()) {
-    SetShape(QRegion());
-    frameDrawn_ = false;
-    overlay_->update();
-  }
-  if (QWindow* native = windowHandle()) native->setFlags(flags);
-  ApplyGeometry();
-  show();
+  // The window manager cuts its decoration to the window's shape again on
+  // each change of either. Taking the shape off a decorated window is
+  // cheap; with a gauge's thousands of rectangles, a decoration change or a
+  // shape change on the frameless window is slow. So the shape goes first,
+  // and a see-through window gets it back when it is next drawn (entering a
+  // capture turns the see-through off first).
+  placement_.SetBorderStyle(style, [this] {
+    if (!shape_.isEmpty()) {
+      SetShape(QRegion());
+      frameDrawn_ = false;
+      overlay_->update();
+    }
+  });
 }
 
-TWindowState MainWindow::WindowState() const {
-  return (coversDesktop_ || isMaximized()) ? TWindowState::wsMaximized : TWindowState::wsNormal;
-}
-
-void MainWindow::SetWindowState(TWindowState state) {
-  if (state == TWindowState::wsMaximized) {
-    // Frameless and covering the whole virtual desktop from its top-left,
-    // so every pixel of the picture lies where it was copied from.
-    coversDesktop_ = true;
-    bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
-    const bool grows = isVisible() && size() != bounds_.size();
-    X11ConfigureWait grown(grows ? watch_.Get() : nullptr, grows ? winId() : 0);
-    setGeometry(bounds_);
-    raise();
-    activateWindow();
-    // The picture is drawn next: wait (briefly, the window manager may
-    // refuse) for the window to have its new size first.
-    grown.Until(bounds_.width(), bounds_.height(), 500);
-    return;
-  }
-  coversDesktop_ = false;
-  if (isMaximized()) showNormal();
-}
+void MainWindow::SetWindowState(TWindowState state) { placement_.SetWindowState(state); }
 
 void MainWindow::SetTransparentColor(bool on) {
   transparent_ = on;
@@ -414,7 +325,7 @@ QImage MainWindow::NewFrame(QSize size) {
   // Grown over the desktop for a capture: the picture is copied over the
   // whole buffer next, and a whole copy takes the picture's pixels, shared,
   // so this buffer's memory is never touched.
-  if (coversDesktop_ && !transparent_) return NewLargeImage(size, false);
+  if (placement_.CoversDesktop() && !transparent_) return NewLargeImage(size, false);
   return NewKeyFilledImage(size);
 }
 
@@ -463,7 +374,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   }
   overlay_->setGeometry(0, 0, client.width(), client.height());
   form_->PaintBox1.SetBounds(0, 0, client.width(), client.height());
-  NoteFrame();
+  placement_.NoteWindowMoved();
   frameDrawn_ = false;
   wholeShownFrom_.reset();
   overlay_->update();
@@ -479,7 +390,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  NoteFrame();
+  placement_.NoteWindowMoved();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }

@@ -3,7 +3,6 @@
 // shape in step with every redraw.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/reg_file_registry.h"
 #include "shell_qt/control_mirror.h"
 #include "shell_qt/qt_canvas.h"
+#include "shell_qt/window_placement.h"
 #include "shell_qt/x11_configure_wait.h"
 
 namespace glasslate {
@@ -36,19 +36,19 @@ class MainWindow : public QWidget, public Host {
 
   // Host
   int32_t PixelsPerInch() const override { return pixelsPerInch_; }
-  int32_t DesktopWidth() const override;
-  int32_t DesktopHeight() const override;
-  int32_t Left() const override { return bounds_.x(); }
-  int32_t Top() const override { return bounds_.y(); }
-  int32_t Width() const override { return bounds_.width(); }
-  int32_t Height() const override { return bounds_.height(); }
+  int32_t DesktopWidth() const override { return WindowPlacement::DesktopWidth(); }
+  int32_t DesktopHeight() const override { return WindowPlacement::DesktopHeight(); }
+  int32_t Left() const override { return placement_.Bounds().x(); }
+  int32_t Top() const override { return placement_.Bounds().y(); }
+  int32_t Width() const override { return placement_.Bounds().width(); }
+  int32_t Height() const override { return placement_.Bounds().height(); }
   void SetLeft(int32_t left) override;
   void SetTop(int32_t top) override;
   void SetWidth(int32_t width) override;
   void SetHeight(int32_t height) override;
-  TBorderStyle BorderStyle() const override { return borderStyle_; }
+  TBorderStyle BorderStyle() const override { return placement_.BorderStyle(); }
   void SetBorderStyle(TBorderStyle style) override;
-  TWindowState WindowState() const override;
+  TWindowState WindowState() const override { return placement_.WindowState(); }
   void SetWindowState(TWindowState state) override;
   void SetTransparentColor(bool on) override;
   void SetActiveControl(TControl& control) override;
@@ -81,8 +81,6 @@ class MainWindow : public QWidget, public Host {
 
  private:
   friend class OverlayWidget;
-  void ApplyGeometry();
-  void NoteFrame();
   void RebuildShape();
   // Shows only `region` of the window; an empty one: the whole window.
   void SetShape(const QRegion& region);
@@ -108,6 +106,7 @@ class MainWindow : public QWidget, public Host {
   // For waiting on the window manager, and for reading the desktop: the
   // form's display device borrows it, so it outlives the form.
   X11WatchConnection watch_;
+  WindowPlacement placement_;
   QImage frame_;
   // Where the see-through shape was looked for, and so lies within: the
   // tiles drawn on since the last fill with the key, and the toolbar.
@@ -123,16 +122,6 @@ class MainWindow : public QWidget, public Host {
   ControlMirror controls_;
   std::unique_ptr<TForm1> form_;
   OverlayWidget* overlay_ = nullptr;
-  // The window's own record of its outer bounds: after a frame change Qt's
-  // geometry() can lag behind.
-  QRect bounds_;
-  QMargins frameMargins_;
-  // The client place last asked for, until the window manager confirms it.
-  std::optional<QRect> requestedClient_;
-  QElapsedTimer requestedAt_;
-  static constexpr qint64 kRequestPatienceMs = 1000;
-  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
-  bool coversDesktop_ = false;
   bool transparent_ = true;
   // The back buffer holds the form's last drawing at the window's size. A
   // paint the window system asks for (an expose) then only shows it: a
@@ -147,7 +136,6 @@ class MainWindow : public QWidget, public Host {
   QRegion lostSinceWholeShown_;
   std::unique_ptr<X11ExposeWatch> exposeWatch_;
   bool inPaint_ = false;
-  bool applyingGeometry_ = false;
 };
 
 }  // namespace glasslate

@@ -1,0 +1,77 @@
+// Where the window lies: its outer bounds as the form sets and reads them,
+// the window manager's decoration around the client area, the border style,
+// and covering the whole desktop for a capture. The window manager answers
+// requests late, so a place asked for is kept until it confirms it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMargins>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+#include "platform/host.h"
+
+class QWidget;
+
+namespace glasslate {
+
+class X11WatchConnection;
+
+class WindowPlacement {
+ public:
+  // Places `window`, a top-level widget; `watch` is the connection waited
+  // on while the window grows.
+  WindowPlacement(QWidget& window, X11WatchConnection& watch);
+  // Puts the hidden window at the form's laid-out place and size.
+  void PlaceAsLaidOut();
+
+  // The whole desktop, all monitors together.
+  static int32_t DesktopWidth();
+  static int32_t DesktopHeight();
+
+  // The window's outer bounds, as last set or as the window manager last
+  // reported them.
+  const QRect& Bounds() const { return bounds_; }
+  void SetLeft(int32_t left);
+  void SetTop(int32_t top);
+  void SetWidth(int32_t width);
+  void SetHeight(int32_t height);
+
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  // Tells the window manager the new style; `beforeWindowManagerTold` runs
+  // once the style is recorded, before the window manager hears of it.
+  void SetBorderStyle(TBorderStyle style, const std::function<void()>& beforeWindowManagerTold);
+  TWindowState WindowState() const;
+  // Maximised: frameless over the whole desktop from its top-left, waiting
+  // (briefly) for the window to have that size.
+  void SetWindowState(TWindowState state);
+  bool CoversDesktop() const { return coversDesktop_; }
+
+  // The window was moved or resized: by the user or the window manager,
+  // the bounds follow, and the decoration's size is learnt when known.
+  void NoteWindowMoved();
+
+ private:
+  // Asks for the client area that gives the outer bounds.
+  void RequestBounds();
+
+  QWidget& window_;
+  X11WatchConnection& watch_;
+  // The window's own record of its outer bounds: after a decoration change
+  // Qt's geometry() can lag behind.
+  QRect bounds_;
+  // The window manager's decoration: from the outer bounds to the client
+  // area.
+  QMargins decoration_;
+  // The client place last asked for, until the window manager confirms it.
+  std::optional<QRect> requestedClient_;
+  QElapsedTimer requestedAt_;
+  static constexpr qint64 kRequestPatienceMs = 1000;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  bool coversDesktop_ = false;
+  // Set while this class moves the window: the moves it causes are its own.
+  bool requesting_ = false;
+};
+
+}  // namespace glasslate

@@ -1,0 +1,219 @@
+#include "shell_qt/shaped_x11_surface.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <vector>
+
+#include "shell_qt/damage_tiles.h"
+#include "shell_qt/drawing_area_widget.h"
+#include "shell_qt/large_image.h"
+#include "shell_qt/put_blocks.h"
+#include "shell_qt/see_through_mask.h"
+#include "shell_qt/toolkit_x11.h"
+#include "shell_qt/x11_expose_watch.h"
+#include "shell_qt/x11_presenter.h"
+#include "shell_qt/x11_shape.h"
+
+namespace glasslate {
+
+ShapedX11Surface::ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks)
+    : window_(window),
+      hooks_(std::move(hooks)),
+      canvas_(pixelsPerInch, &backBuffer_),
+      drawingArea_(new DrawingAreaWidget(
+          &window, [this](const QRegion& area) { Paint(area); }, hooks_.mouse)),
+      x11Shape_(X11Shape::For(window)) {
+  if (ToolkitXcbConnection())
+    exposeWatch_ = std::make_unique<X11ExposeWatch>(*drawingArea_, [this](const QRect& rect, uint32_t sequence) {
+      if (wholeShownFrom_ && !SequenceBefore(sequence, *wholeShownFrom_)) lostSinceWholeShown_ += rect;
+    });
+}
+
+ShapedX11Surface::~ShapedX11Surface() = default;
+
+QWidget& ShapedX11Surface::DrawingArea() { return *drawingArea_; }
+
+X11Presenter* ShapedX11Surface::Presenter() {
+  if (!drawingArea_->testAttribute(Qt::WA_PaintOnScreen)) return nullptr;
+  if (!presenter_) presenter_ = X11Presenter::For(*drawingArea_);
+  if (!presenter_) drawingArea_->setAttribute(Qt::WA_PaintOnScreen, false);  // the ordinary way from now on
+  return presenter_.get();
+}
+
+X11Presenter* ShapedX11Surface::ShownPresenter() { return drawingArea_->isVisible() ? Presenter() : nullptr; }
+
+QImage ShapedX11Surface::NewBackBuffer(QSize size, bool overDesktop) const {
+  // Grown over the desktop for a capture: the picture is copied over the
+  // whole buffer next, and a whole copy takes the picture's pixels, shared,
+  // so this buffer's memory is never touched.
+  if (overDesktop && !seeThrough_) return NewLargeImage(size, false);
+  QImage image = NewLargeImage(size);
+  image.fill(ToQColor(clSilver));
+  return image;
+}
+
+void ShapedX11Surface::Resize(QSize size, bool overDesktop) {
+  canvas_.Flush();
+  if (backBuffer_.size() != size) {
+    backBuffer_ = NewBackBuffer(size, overDesktop);  // a smaller window hands the larger buffer back
+    canvas_.SetImage(&backBuffer_);
+    shapeInSharedCopy_ = false;  // laid out for the old size
+  }
+  drawingArea_->setGeometry(0, 0, size.width(), size.height());
+  drawingCurrent_ = false;
+  wholeShownFrom_.reset();
+  drawingArea_->update();
+}
+
+void ShapedX11Surface::SetSeeThrough(bool on) {
+  seeThrough_ = on;
+  if (on) return;
+  SetShape(QRegion());
+  if (X11Presenter* presenter = ShownPresenter()) presenter->ReleaseSharedFrame();
+}
+
+void ShapedX11Surface::TakeOffShape() {
+  if (shape_.isEmpty()) return;
+  SetShape(QRegion());
+  drawingCurrent_ = false;
+  drawingArea_->update();
+}
+
+void ShapedX11Surface::ShowDrawnChanges() {
+  canvas_.Flush();
+  drawingCurrent_ = true;
+  if (seeThrough_) RebuildShape();
+  // A paint shows only its own area; what changed elsewhere stays noted in
+  // the canvas and goes out with the next put.
+  if (inPaint_) return;
+  // Only what changed since the last put: for the live preview, the tiles
+  // the previous and the new drawing cover.
+  const QRegion changed = canvas_.TakeChangedRegion();
+  if (!changed.isEmpty()) {
+    // The change goes out at once, not through the toolkit's repaint: that
+    // would cut a shaped window's region to the shape's thousands of
+    // rectangles first, and it adds its own dispatch to every pointer move
+    // of the live preview.
+    X11Presenter* presenter = ShownPresenter();
+    if (presenter)
+      PutTiles(*presenter, changed);
+    else
+      drawingArea_->repaint(changed);
+  }
+}
+
+void ShapedX11Surface::RebuildShape() {
+  const QRect toolbar = hooks_.alwaysShown();
+  // After a fill with the key, only what was drawn since can be opaque.
+  const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
+  shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(backBuffer_.rect());
+  // What shows is copied out as it is found, to be put from there.
+  X11Presenter* presenter = ShownPresenter();
+  uint8_t* shared = presenter ? presenter->SharedFrame(backBuffer_) : nullptr;
+  SetShape(OpaqueRegion(backBuffer_, clSilver, toolbar, shapeTiles_, shared));
+  shapeInSharedCopy_ = shared != nullptr;
+}
+
+void ShapedX11Surface::SetShape(const QRegion& region) {
+  shape_ = region;
+  shapeInSharedCopy_ = false;
+  if (!region.isEmpty()) wholeShownFrom_.reset();
+  if (!x11Shape_) {
+    if (region.isEmpty())
+      window_.clearMask();
+    else
+      window_.setMask(region);
+  } else if (region.isEmpty()) {
+    x11Shape_->Clear();
+  } else {
+    x11Shape_->Set(region);
+  }
+}
+
+void ShapedX11Surface::DrawIfStale() {
+  if (!drawingCurrent_) {
+    inPaint_ = true;
+    hooks_.drawForm();
+    inPaint_ = false;
+  }
+  canvas_.Flush();
+}
+
+void ShapedX11Surface::Paint(const QRegion& area) {
+  if (X11Presenter* presenter = Presenter()) {
+    PutExposed(*presenter, area);
+    return;
+  }
+  QPainter painter(drawingArea_);
+  PaintThroughToolkit(painter, area);
+}
+
+void ShapedX11Surface::PutExposed(X11Presenter& presenter, const QRegion& area) {
+  DrawIfStale();
+  hooks_.onScreen();
+  QRegion wanted = area;
+  // Set only once the drawing at this size has been put whole (a resize
+  // clears it): nothing was redrawn here.
+  if (wholeShownFrom_) {
+    wanted = area.intersected(lostSinceWholeShown_);
+    lostSinceWholeShown_ -= wanted;
+    if (wanted.isEmpty()) return;  // all of it on screen as it stands
+  }
+  // An expose may come in many thin pieces: whole tiles go out in far
+  // fewer requests.
+  PutTiles(presenter, CoverInTiles(wanted, backBuffer_.width(), backBuffer_.height()));
+}
+
+void ShapedX11Surface::PutTiles(X11Presenter& presenter, const QRegion& tiles) {
+  // Until the window manager has mapped the window, what is put is lost,
+  // and putting it only holds up the mapping; the expose that follows shows
+  // the drawing.
+  if (!window_.windowHandle() || !window_.windowHandle()->isExposed()) return;
+  // Pixels outside the see-through shape are never seen, and the X server
+  // clips what it is sent to the shape. Without a shape (capture) the tiles
+  // go out as they are: the live preview's small changes through shared
+  // memory, a whole picture over the socket, which needs no staging area
+  // that big. With a shape they go through shared memory in a few blocks:
+  // the server walks every rectangle of the shape for each request, and a
+  // gauge's shape has thousands.
+  if (shape_.isEmpty()) {
+    int64_t pixels = 0;
+    for (const QRect& r : tiles) pixels += int64_t{r.width()} * r.height();
+    constexpr int64_t kSharedShowPixels = 512 * 1024;
+    const std::optional<uint32_t> first = presenter.Show(backBuffer_, tiles, pixels <= kSharedShowPixels);
+    // The tiles lie within the back buffer and do not overlap: as many
+    // pixels as the buffer's means all of it.
+    if (first && pixels == int64_t{backBuffer_.width()} * backBuffer_.height()) {
+      // What the server lost before this put, the put has put back.
+      wholeShownFrom_ = first;
+      lostSinceWholeShown_ = QRegion();
+      // The picture is on screen: now the back buffer gets pixels of its
+      // own, ahead of the first drawing on it.
+      if (!backBuffer_.isDetached()) QTimer::singleShot(0, &window_, [this] { canvas_.Unshare(); });
+    }
+  } else {
+    const QRegion visible = tiles.intersected(shapeTiles_);
+    // The server's walk of the shape costs about as much as copying a
+    // dozen pixels for each of its rectangles.
+    constexpr int64_t kPixelsPerShapeRect = 12;
+    const std::vector<QRect> blocks = PutBlocks(visible, kPixelsPerShapeRect * shape_.rectCount());
+    QRegion shown;
+    shown.setRects(blocks.data(), static_cast<int>(blocks.size()));
+    // The blocks span much that lies outside the shape. What shows is in
+    // the shared copy already; without it, only the tiles that may show
+    // are copied for them.
+    if (shapeInSharedCopy_)
+      presenter.ShowSharedFrame(shown);
+    else
+      presenter.Show(backBuffer_, shown, true, shapeTiles_);
+  }
+}
+
+void ShapedX11Surface::PaintThroughToolkit(QPainter& painter, const QRegion& area) {
+  DrawIfStale();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& rect : area) painter.drawImage(rect, backBuffer_, rect);
+}
+
+}  // namespace glasslate

@@ -1,0 +1,97 @@
+// The see-through drawing as a shaped window: the window is cut to the
+// pixels of the drawing that are not the key colour (the X shape extension,
+// or the toolkit's mask elsewhere), and the drawing area's pixels are put
+// from the back buffer through an X11Presenter where there is one.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "shell_qt/overlay_surface.h"
+#include "shell_qt/qt_canvas.h"
+
+class QPainter;
+
+namespace glasslate {
+
+class DrawingAreaWidget;
+class X11ExposeWatch;
+class X11Presenter;
+class X11Shape;
+
+class ShapedX11Surface : public OverlaySurface {
+ public:
+  // Makes the drawing area as a child of `window`, which the shape cuts.
+  ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks);
+  ~ShapedX11Surface() override;
+  ShapedX11Surface(const ShapedX11Surface&) = delete;
+  ShapedX11Surface& operator=(const ShapedX11Surface&) = delete;
+
+  QWidget& DrawingArea() override;
+  Canvas& BackBufferCanvas() override { return canvas_; }
+  void Flush() override { canvas_.Flush(); }
+  void Resize(QSize size, bool overDesktop) override;
+  void ShowDrawnChanges() override;
+  void DrawIfStale() override;
+  void SetSeeThrough(bool on) override;
+  void TakeOffShape() override;
+  const QRegion& SeeThroughShape() const override { return shape_; }
+
+ private:
+  // A paint of `area` of the drawing area.
+  void Paint(const QRegion& area);
+  // Puts what of `area` the server lost, through the presenter.
+  void PutExposed(X11Presenter& presenter, const QRegion& area);
+  // Paints `area` from the back buffer through the toolkit.
+  void PaintThroughToolkit(QPainter& painter, const QRegion& area);
+  // Puts `tiles` (whole tiles of the back buffer, as the canvas reports
+  // changes) on screen as they stand.
+  void PutTiles(X11Presenter& presenter, const QRegion& tiles);
+  // The presenter, or null where the toolkit paints.
+  X11Presenter* Presenter();
+  // The presenter while the drawing area is shown; null while hidden, or
+  // where the toolkit paints.
+  X11Presenter* ShownPresenter();
+  void RebuildShape();
+  // Shows only `region` of the window; an empty one: the whole window.
+  void SetShape(const QRegion& region);
+  // A back buffer of `size`: filled with the key, or left as it is where a
+  // picture is copied over all of it next.
+  QImage NewBackBuffer(QSize size, bool overDesktop) const;
+
+  QWidget& window_;
+  OverlayHooks hooks_;
+  QImage backBuffer_;
+  QtCanvas canvas_;
+  DrawingAreaWidget* drawingArea_;
+  std::unique_ptr<X11Presenter> presenter_;
+  // Sets the shape on X11 (null elsewhere: the toolkit's mask then).
+  std::unique_ptr<X11Shape> x11Shape_;
+  // Where the see-through shape was looked for, and so lies within: the
+  // tiles drawn on since the last fill with the key, and the toolbar.
+  QRegion shapeTiles_;
+  QRegion shape_;
+  // The presenter's shared copy holds the pixels of the shape as it was
+  // built: puts of a see-through window are made from there.
+  bool shapeInSharedCopy_ = false;
+  bool seeThrough_ = true;
+  // The back buffer holds the form's last drawing at the window's size. A
+  // paint the window system asks for (an expose) then only shows it: a
+  // redraw there would wipe a live measurement drawn over the picture.
+  bool drawingCurrent_ = false;
+  // Set while a paint runs the form's paint handler.
+  bool inPaint_ = false;
+  // Without a shape (capture): the request from which the whole back
+  // buffer has been on screen, and what the server lost after it (the
+  // exposes heard since). A paint then puts back only what was lost: the
+  // expose of a window grown to the desktop's size, or a repaint the
+  // toolkit asks for, come after the picture has been put whole.
+  std::optional<uint32_t> wholeShownFrom_;
+  QRegion lostSinceWholeShown_;
+  std::unique_ptr<X11ExposeWatch> exposeWatch_;
+};
+
+}  // namespace glasslate

@@ -1,6 +1,6 @@
 #include "app/entry.h"
 
-#include "platform/number_text.h"
+#include "platform/exception.h"
 
 namespace glasslate {
 

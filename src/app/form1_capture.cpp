@@ -1,7 +1,7 @@
 // Entering and leaving the capture modes: the desktop picture and the
 // window's frame, state, bounds and see-through.
 #include "app/form1.h"
-#include "platform/number_text.h"
+#include "platform/exception.h"
 
 namespace glasslate {
 

@@ -3,17 +3,12 @@
 // depends on the C library's locale.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace glasslate {
+#include "platform/exception.h"
 
-// The error a handler raises and the message loop shows.
-class Exception : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace glasslate {
 
 // A text that is not a number.
 class EConvertError : public Exception {

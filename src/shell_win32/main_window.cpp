@@ -6,6 +6,7 @@
 
 #include "app/layout.h"
 #include "app/run_handler.h"
+#include "platform/exception.h"
 #include "platform/pixel.h"
 #include "shell_win32/gdi_bitmap.h"
 #include "shell_win32/wide_text.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/number_text.h"
+#include "platform/exception.h"
 #include "shell_win32/gdi_canvas.h"
 #include "shell_win32/wide_text.h"
 

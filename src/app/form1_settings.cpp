@@ -4,7 +4,7 @@
 
 #include "app/form1.h"
 #include "platform/number_text.h"
-#include "platform/registry_ini_file.h"
+#include "settings/registry_ini_file.h"
 
 namespace glasslate {
 

@@ -7,7 +7,7 @@
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
-#include "platform/registry.h"
+#include "settings/registry.h"
 
 namespace glasslate {
 

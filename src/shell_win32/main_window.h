@@ -13,7 +13,7 @@
 #include "platform/host.h"
 #include "shell_win32/gdi_canvas.h"
 #include "shell_win32/native_controls.h"
-#include "shell_win32/real_registry.h"
+#include "settings/windows/real_registry.h"
 
 namespace glasslate {
 

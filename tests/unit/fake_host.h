@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/memory_registry.h"
+#include "settings/memory_registry.h"
 #include "platform/recording_canvas.h"
 
 namespace glasslate::testing {

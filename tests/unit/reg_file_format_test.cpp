@@ -1,6 +1,6 @@
 // The registry-export text format: what is written, what is read, and what
 // is refused with its line.
-#include "platform/reg_file_format.h"
+#include "settings/linux/reg_file_format.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry_text.h"
+#include "settings/registry_text.h"
 
 namespace glasslate {
 namespace {

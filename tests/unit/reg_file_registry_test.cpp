@@ -1,6 +1,6 @@
 // The settings file on disk: where it lives, how it is replaced, and that a
 // file out of format is reported and left alone.
-#include "platform/reg_file_registry.h"
+#include "settings/linux/reg_file_registry.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/reg_file_format.h"
-#include "platform/registry_ini_file.h"
+#include "settings/linux/reg_file_format.h"
+#include "settings/registry_ini_file.h"
 #include "reg_file_temp_folder.h"
 
 namespace glasslate {

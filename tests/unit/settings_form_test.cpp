@@ -13,8 +13,8 @@
 #include "app/form1.h"
 #include "app/run_handler.h"
 #include "fake_host.h"
-#include "platform/reg_file_registry.h"
-#include "platform/registry_text.h"
+#include "settings/linux/reg_file_registry.h"
+#include "settings/registry_text.h"
 #include "reg_file_temp_folder.h"
 
 namespace glasslate {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_registry.h"
-#include "platform/registry_ini_file.h"
-#include "platform/registry_text.h"
+#include "settings/memory_registry.h"
+#include "settings/registry_ini_file.h"
+#include "settings/registry_text.h"
 
 namespace glasslate {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry_tree.h"
+#include "settings/registry_tree.h"
 
 namespace glasslate {
 

@@ -1,4 +1,4 @@
-#include "shell_win32/real_registry.h"
+#include "settings/windows/real_registry.h"
 
 #include "shell_win32/win32.h"
 

@@ -2,7 +2,7 @@
 // opens the key it needs and closes it again; no handle is held.
 #pragma once
 
-#include "platform/registry.h"
+#include "settings/registry.h"
 
 namespace glasslate {
 

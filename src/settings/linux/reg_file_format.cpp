@@ -1,4 +1,4 @@
-#include "platform/reg_file_format.h"
+#include "settings/linux/reg_file_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/registry_text.h"
+#include "settings/registry_text.h"
 
 namespace glasslate {
 

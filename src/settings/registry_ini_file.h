@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/number_text.h"
-#include "platform/registry.h"
+#include "platform/exception.h"
+#include "settings/registry.h"
 
 namespace glasslate {
 

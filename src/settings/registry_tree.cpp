@@ -1,4 +1,4 @@
-#include "platform/registry_tree.h"
+#include "settings/registry_tree.h"
 
 namespace glasslate {
 

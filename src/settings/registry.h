@@ -1,7 +1,8 @@
 // The current user's registry hive as the settings store sees it: keys
 // named by paths of key names joined with '\' below the hive's root, each
 // key holding named values of a registry type. On Windows it is the real
-// HKEY_CURRENT_USER; elsewhere a per-user file (reg_file_registry.h).
+// HKEY_CURRENT_USER (windows/real_registry.h); elsewhere a per-user file
+// (linux/reg_file_registry.h).
 #pragma once
 
 #include <cstdint>

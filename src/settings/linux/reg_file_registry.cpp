@@ -1,6 +1,4 @@
-#ifndef _WIN32
-
-#include "platform/reg_file_registry.h"
+#include "settings/linux/reg_file_registry.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -17,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/reg_file_format.h"
+#include "settings/linux/reg_file_format.h"
 
 namespace glasslate {
 
@@ -273,5 +271,3 @@ std::string RegFileRegistry::TakeNewProblem() {
 }
 
 }  // namespace glasslate
-
-#endif

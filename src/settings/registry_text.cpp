@@ -1,4 +1,4 @@
-#include "platform/registry_text.h"
+#include "settings/registry_text.h"
 
 namespace glasslate {
 

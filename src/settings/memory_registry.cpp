@@ -1,4 +1,4 @@
-#include "platform/memory_registry.h"
+#include "settings/memory_registry.h"
 
 namespace glasslate {
 

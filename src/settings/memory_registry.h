@@ -2,8 +2,8 @@
 // a program run that should leave nothing behind.
 #pragma once
 
-#include "platform/registry.h"
-#include "platform/registry_tree.h"
+#include "settings/registry.h"
+#include "settings/registry_tree.h"
 
 namespace glasslate {
 

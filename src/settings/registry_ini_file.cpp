@@ -1,10 +1,10 @@
-#include "platform/registry_ini_file.h"
+#include "settings/registry_ini_file.h"
 
 #include <bit>
 #include <cstdint>
 #include <utility>
 
-#include "platform/registry_text.h"
+#include "settings/registry_text.h"
 
 namespace glasslate {
 

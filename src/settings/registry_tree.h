@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/registry.h"
+#include "settings/registry.h"
 
 namespace glasslate {
 

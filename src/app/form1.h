@@ -111,8 +111,6 @@ class TForm1 : public TObject {
   void SetBorderStyle(TBorderStyle style);
   TBorderStyle BorderStyle() const { return host_.BorderStyle(); }
 
-  Host& GetHost() { return host_; }
-
   // Private methods in the original sense; public so tests can call them.
   void RedrawOverlay();
   void DrawRuler();

@@ -3,7 +3,7 @@
 namespace glasslate {
 
 const WindowLayout kWindowLayout = {
-    "Glasslate", 278, 276, 614, 118, 606, 84, clBtnFace, clSilver, "ＭＳ Ｐゴシック", -12, 96,
+    "Glasslate", 278, 276, 606, 84, clBtnFace, "ＭＳ Ｐゴシック", -12,
 };
 
 // clang-format off

@@ -13,13 +13,10 @@ namespace glasslate {
 struct WindowLayout {
   const char* caption;
   int32_t left, top;
-  int32_t outerWidth, outerHeight;
   int32_t clientWidth, clientHeight;
   TColor color;
-  TColor transparentColorValue;
   const char* fontFace;
   int32_t fontHeight;
-  int32_t designPixelsPerInch;
 };
 
 extern const WindowLayout kWindowLayout;

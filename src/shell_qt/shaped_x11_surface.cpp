@@ -70,7 +70,7 @@ void ShapedX11Surface::SetSeeThrough(bool on) {
   seeThrough_ = on;
   if (on) return;
   SetShape(QRegion());
-  if (X11Presenter* presenter = ShownPresenter()) presenter->ReleaseSharedFrame();
+  if (X11Presenter* presenter = ShownPresenter()) presenter->ReleaseSharedCopy();
 }
 
 void ShapedX11Surface::TakeOffShape() {
@@ -110,7 +110,7 @@ void ShapedX11Surface::RebuildShape() {
   shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(backBuffer_.rect());
   // What shows is copied out as it is found, to be put from there.
   X11Presenter* presenter = ShownPresenter();
-  uint8_t* shared = presenter ? presenter->SharedFrame(backBuffer_) : nullptr;
+  uint8_t* shared = presenter ? presenter->SharedCopy(backBuffer_) : nullptr;
   SetShape(OpaqueRegion(backBuffer_, clSilver, toolbar, shapeTiles_, shared));
   shapeInSharedCopy_ = shared != nullptr;
 }
@@ -185,7 +185,7 @@ void ShapedX11Surface::PutTiles(X11Presenter& presenter, const QRegion& tiles) {
     // The tiles lie within the back buffer and do not overlap: as many
     // pixels as the buffer's means all of it.
     if (first && pixels == int64_t{backBuffer_.width()} * backBuffer_.height()) {
-      // What the server lost before this put, the put has put back.
+      // What the server lost before this put, the put has restored.
       wholeShownFrom_ = first;
       lostSinceWholeShown_ = QRegion();
       // The picture is on screen: now the back buffer gets pixels of its
@@ -204,7 +204,7 @@ void ShapedX11Surface::PutTiles(X11Presenter& presenter, const QRegion& tiles) {
     // the shared copy already; without it, only the tiles that may show
     // are copied for them.
     if (shapeInSharedCopy_)
-      presenter.ShowSharedFrame(shown);
+      presenter.PutSharedCopy(shown);
     else
       presenter.Show(backBuffer_, shown, true, shapeTiles_);
   }

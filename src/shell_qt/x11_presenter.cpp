@@ -80,9 +80,9 @@ struct X11Presenter::Native {
   // Rectangles packed one after the other for a show.
   SharedArea staging{};
   // Laid out as the back buffer, for pixels written at their own place.
-  SharedArea frame{};
-  int frameWidth = 0;  // of the layout the frame area was last handed out for
-  int frameHeight = 0;
+  SharedArea copy{};
+  int copyWidth = 0;  // of the layout the copy area was last handed out for
+  int copyHeight = 0;
 };
 
 std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
@@ -106,7 +106,7 @@ X11Presenter::X11Presenter(std::unique_ptr<Native> native) : native_(std::move(n
 
 X11Presenter::~X11Presenter() {
   Release(native_->staging);
-  Release(native_->frame);
+  Release(native_->copy);
   xcb_free_gc(native_->connection, native_->gc);
   xcb_flush(native_->connection);
 }
@@ -164,8 +164,8 @@ bool X11Presenter::Ensure(SharedArea& area, size_t bytes, bool populate) {
   return true;
 }
 
-uint8_t* X11Presenter::SharedFrame(const QImage& like) {
-  SharedArea& area = native_->frame;
+uint8_t* X11Presenter::SharedCopy(const QImage& like) {
+  SharedArea& area = native_->copy;
   // X sizes are 16-bit, and the layout is the image's, row padding and all.
   if (like.format() != QImage::Format_RGB32 || like.bytesPerLine() % 4 != 0 || like.bytesPerLine() / 4 > 32767 ||
       like.height() > 32767)
@@ -178,32 +178,32 @@ uint8_t* X11Presenter::SharedFrame(const QImage& like) {
   if (area.capacity < bytes && !Ensure(area, std::max(bytes, area.capacity + area.capacity / 2), true) &&
       !Ensure(area, bytes, true))
     return nullptr;
-  native_->frameWidth = static_cast<int>(like.bytesPerLine() / 4);
-  native_->frameHeight = like.height();
+  native_->copyWidth = static_cast<int>(like.bytesPerLine() / 4);
+  native_->copyHeight = like.height();
   return area.memory;
 }
 
-void X11Presenter::ReleaseSharedFrame() {
-  Release(native_->frame);
-  native_->frameWidth = native_->frameHeight = 0;
+void X11Presenter::ReleaseSharedCopy() {
+  Release(native_->copy);
+  native_->copyWidth = native_->copyHeight = 0;
 }
 
-void X11Presenter::ShowSharedFrame(const QRegion& region) {
+void X11Presenter::PutSharedCopy(const QRegion& region) {
   Native& n = *native_;
-  if (!n.frame.memory) return;
+  if (!n.copy.memory) return;
   bool put = false;
   for (const QRect& rect : region) {
-    const QRect r = rect.intersected(QRect(0, 0, n.frameWidth, n.frameHeight));
+    const QRect r = rect.intersected(QRect(0, 0, n.copyWidth, n.copyHeight));
     if (r.isEmpty()) continue;
-    xcb_shm_put_image(n.connection, n.window, n.gc, static_cast<uint16_t>(n.frameWidth),
-                      static_cast<uint16_t>(n.frameHeight), static_cast<uint16_t>(r.left()),
+    xcb_shm_put_image(n.connection, n.window, n.gc, static_cast<uint16_t>(n.copyWidth),
+                      static_cast<uint16_t>(n.copyHeight), static_cast<uint16_t>(r.left()),
                       static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
                       static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
-                      n.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, n.frame.segment, 0);
+                      n.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, n.copy.segment, 0);
     put = true;
   }
   if (!put) return;
-  MarkRead(n.frame);
+  MarkRead(n.copy);
   xcb_flush(n.connection);
 }
 

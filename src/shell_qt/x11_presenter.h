@@ -53,16 +53,16 @@ class X11Presenter {
                                const QRegion& defined = QRegion());
 
   // A shared area laid out as `like` (RGB32: its size and bytes per line),
-  // for ShowSharedFrame; null where there is none (no shared memory, a
+  // for PutSharedCopy; null where there is none (no shared memory, a
   // remote display, too large for the system). Waits until the server has
-  // read what the last ShowSharedFrame put, so it may be written at once.
+  // read what the last PutSharedCopy put, so it may be written at once.
   // What it holds is left as it was.
-  uint8_t* SharedFrame(const QImage& like);
-  // Puts `region` of the shared frame at the same place in the window.
-  void ShowSharedFrame(const QRegion& region);
+  uint8_t* SharedCopy(const QImage& like);
+  // Puts `region` of the shared copy at the same place in the window.
+  void PutSharedCopy(const QRegion& region);
   // Gives its memory back (a window that is not see-through has no use
   // for it).
-  void ReleaseSharedFrame();
+  void ReleaseSharedCopy();
 
  private:
   struct Native;

@@ -3,7 +3,7 @@
 // exactly, a large one included, whose rectangles no single request holds;
 // and pixels put on the shaped window come out right inside the shape when
 // only the part that can show is copied for them, or is copied to the
-// shared frame while the shape is built.
+// shared copy while the shape is built.
 #include <gtest/gtest.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -188,26 +188,26 @@ TEST_F(X11ShapedShowTest, PixelsPutWithOnlyTheShapesPartCopiedShowRightInsideThe
   EXPECT_EQ(WrongInside(kShape, image), 0) << "pixels inside the shape that are not the picture's";
 }
 
-TEST_F(X11ShapedShowTest, WhatTheShapeBuildCopiesToTheSharedFrameShowsRightInsideTheShape) {
+TEST_F(X11ShapedShowTest, WhatTheShapeBuildCopiesToTheSharedCopyShowsRightInsideTheShape) {
   const QSize size = window_->size();
-  // The shared frame first holds another picture, all of it on screen.
+  // The shared copy first holds another picture, all of it on screen.
   const QImage other = Pattern(size, true);
-  uint8_t* shared = presenter_->SharedFrame(other);
+  uint8_t* shared = presenter_->SharedCopy(other);
   ASSERT_NE(shared, nullptr) << "no shared memory with the test's X server";
   for (int y = 0; y < size.height(); ++y)
     std::memcpy(shared + static_cast<ptrdiff_t>(y) * other.bytesPerLine(), other.constScanLine(y),
                 static_cast<size_t>(other.bytesPerLine()));
-  presenter_->ShowSharedFrame(QRegion(QRect(QPoint(0, 0), size)));
+  presenter_->PutSharedCopy(QRegion(QRect(QPoint(0, 0), size)));
   // Then a gauge's picture: its shape, built over part of the window with
   // the strip always opaque, copies what shows as it goes.
   const QRect strip(0, 0, 606, 17);
   const QImage image = KeyedPattern(size, kShape);
-  shared = presenter_->SharedFrame(image);
+  shared = presenter_->SharedCopy(image);
   ASSERT_NE(shared, nullptr);
   const QRegion shape = glasslate::OpaqueRegion(image, glasslate::clSilver, strip, QRegion(0, 10, 600, 300), shared);
   ASSERT_TRUE(shape == kShape);
   shape_->Set(shape);
-  presenter_->ShowSharedFrame(WideBlocks(size));
+  presenter_->PutSharedCopy(WideBlocks(size));
   EXPECT_EQ(WrongInside(shape, image), 0) << "pixels inside the shape that are not the picture's";
 }
 

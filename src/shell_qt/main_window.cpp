@@ -1,7 +1,6 @@
 #include "shell_qt/main_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -173,7 +172,5 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   placement_.NoteWindowMoved();
 }
-
-void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }
 
 }  // namespace glasslate

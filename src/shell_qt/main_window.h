@@ -9,7 +9,7 @@
 
 #include "app/form1.h"
 #include "platform/host.h"
-#include "platform/reg_file_registry.h"
+#include "settings/linux/reg_file_registry.h"
 #include "shell_qt/control_mirror.h"
 #include "shell_qt/overlay_surface.h"
 #include "shell_qt/window_placement.h"
@@ -71,7 +71,6 @@ class MainWindow : public QWidget, public Host {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The mouse over the drawing area, passed to the paint box model.

@@ -44,6 +44,8 @@ void CopyRows(QImage& image, const QImage& src, const QRect& dest, const QRect& 
   }
 }
 
+}  // namespace
+
 // Writes pen or brush pixels straight into the image: copied, or turned
 // into ~(pixel ^ colour) under the not-XOR mode. Pixels must lie inside.
 class PixelWriter {
@@ -54,25 +56,22 @@ class PixelWriter {
         colour_(colour & 0xFFFFFF),
         notXor_(mode == TPenMode::pmNotXor) {}
 
-  void Pixel(int64_t x, int64_t y) {
-    QRgb& pixel = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x];
-    pixel = 0xFF000000u | (notXor_ ? (~(pixel ^ colour_) & 0xFFFFFF) : colour_);
-  }
+  void Pixel(int64_t x, int64_t y) { Put(reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x]); }
   void Run(int32_t y, int32_t x0, int32_t x1) {
     QRgb* row = reinterpret_cast<QRgb*>(bits_ + qsizetype{y} * bytesPerLine_);
-    if (!notXor_) {
-      std::fill(row + x0, row + x1 + 1, 0xFF000000u | colour_);
-      return;
-    }
-    for (int32_t x = x0; x <= x1; ++x) row[x] = 0xFF000000u | (~(row[x] ^ colour_) & 0xFFFFFF);
+    for (int32_t x = x0; x <= x1; ++x) Put(row[x]);
   }
 
  private:
+  void Put(QRgb& pixel) const { pixel = 0xFF000000u | (notXor_ ? (~(pixel ^ colour_) & 0xFFFFFF) : colour_); }
+
   uchar* bits_;
   qsizetype bytesPerLine_;
   QRgb colour_;
   bool notXor_;
 };
+
+namespace {
 
 QRect Normalized(int64_t l, int64_t t, int64_t r, int64_t b) {
   if (l > r) std::swap(l, r);
@@ -205,6 +204,11 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
   EndWrite();
 }
 
+void QtCanvas::WriteRun(PixelWriter& writer, int32_t y, int32_t x0, int32_t x1) {
+  writer.Run(y, x0, x1);
+  Mark(QRect(x0, y, x1 - x0 + 1, 1));
+}
+
 void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                    int32_t y4) {
   if (!image_ || image_->isNull()) return;
@@ -212,10 +216,7 @@ void QtCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
   BeginWrite();
   PixelWriter write(*image_, ToQColor(PenColor()).rgb(), PenMode());
   ForEachArcRun(x1, y1, x2, y2, x3, y3, x4, y4, {0, 0, image_->width(), image_->height()},
-                [&](int32_t y, int32_t x0, int32_t xEnd) {
-                  write.Run(y, x0, xEnd);
-                  Mark(QRect(x0, y, xEnd - x0 + 1, 1));
-                });
+                [&](int32_t y, int32_t x0, int32_t xEnd) { WriteRun(write, y, x0, xEnd); });
   EndWrite();
 }
 
@@ -225,15 +226,9 @@ void QtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   BeginWrite();
   PixelWriter pen(*image_, ToQColor(PenColor()).rgb(), PenMode());
   PixelWriter brush(*image_, ToQColor(BrushColor()).rgb(), TPenMode::pmCopy);
-  const PixelRunSink fill = [&](int32_t y, int32_t x0, int32_t xEnd) {
-    brush.Run(y, x0, xEnd);
-    Mark(QRect(x0, y, xEnd - x0 + 1, 1));
-  };
+  const PixelRunSink fill = [&](int32_t y, int32_t x0, int32_t xEnd) { WriteRun(brush, y, x0, xEnd); };
   ForEachEllipseRun(x1, y1, x2, y2, {0, 0, image_->width(), image_->height()},
-                    [&](int32_t y, int32_t x0, int32_t xEnd) {
-                      pen.Run(y, x0, xEnd);
-                      Mark(QRect(x0, y, xEnd - x0 + 1, 1));
-                    },
+                    [&](int32_t y, int32_t x0, int32_t xEnd) { WriteRun(pen, y, x0, xEnd); },
                     BrushStyle() == TBrushStyle::bsSolid ? &fill : nullptr);
   EndWrite();
 }

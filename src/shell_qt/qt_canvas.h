@@ -51,6 +51,8 @@ class PixelSource {
   virtual QImage WholeImage() { return {}; }
 };
 
+class PixelWriter;
+
 class QtCanvas : public CanvasBase, public PixelSource {
  public:
   // Draws into `image`, which must outlive the canvas (see SetImage).
@@ -109,6 +111,8 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void BeginWrite();
   void Mark(const QRect& rect);
   void MarkPixel(int64_t x, int64_t y);
+  // Writes a run of pixels and marks it.
+  void WriteRun(PixelWriter& writer, int32_t y, int32_t x0, int32_t x1);
   // Marks the pixels of `area` that differ from `before`, its former copy.
   void MarkChanged(const QImage& before, const QRect& area);
   void EndWrite();

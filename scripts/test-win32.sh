@@ -40,10 +40,10 @@ cmake -S . -B build-wine-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUIL
   -DGLASSLATE_QT_SHELL=OFF -DGLASSLATE_BENCHMARKS=OFF \
   -DGLASSLATE_WIN32_EXE="$exe" -DGLASSLATE_WINE_PREFIX="$WINEPREFIX" >/dev/null
 cmake --build build-wine-tests -j "$jobs" --target e2e_wine_tests
-# Now and then Wine stops passing the pointer to the full-screen capture
-# window (an InputOnly window of its explorer.exe lies over the screen and
-# the program gets no more input), seen only in the flat-arc cases. Those
-# run again, up to three times, before they count as failed; every other
-# case runs once.
-ctest --test-dir build-wine-tests --output-on-failure -L e2e_wine -E '^FlatArcs/'
-ctest --test-dir build-wine-tests --output-on-failure -L e2e_wine -R '^FlatArcs/' --repeat until-pass:3
+# Now and then Wine stops passing the pointer to a full-screen window: it
+# confines the pointer to the foreground window that covers the screen with
+# an InputOnly window and a pointer grab of its own, and that grab sometimes
+# keeps the events from the program. Seen in the capture and flat-arc cases,
+# more often on a loaded machine. A case that fails runs again, up to three
+# times in all, before it counts as failed; a passing case runs once.
+ctest --test-dir build-wine-tests --output-on-failure -L e2e_wine --repeat until-pass:3

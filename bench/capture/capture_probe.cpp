@@ -33,11 +33,8 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,11 +42,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "process.h"
+#include "x_windows.h"
 
 namespace {
 
@@ -86,14 +86,6 @@ double MsSince(Clock::time_point start) {
 void Note(Clock::time_point start, const char* what) {
   static const bool verbose = std::getenv("CAPTURE_PROBE_VERBOSE") != nullptr;
   if (verbose) std::fprintf(stderr, "probe %8.2f ms: %s\n", MsSince(start), what);
-}
-
-long RssKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
 }
 
 // The whole root, read through shared memory.
@@ -197,43 +189,36 @@ class Probe {
   }
   size_t MarkerCount() const { return markers_.size(); }
 
-  // A top-level window (child of the root) holding a client with this
-  // title, or with this WM_CLASS when byClass.
-  Window FindClient(Window w, const char* name, bool byClass) {
-    if (byClass) {
-      XClassHint hint{};
-      if (XGetClassHint(d_, w, &hint)) {
-        const bool match = (hint.res_name && strcasestr(hint.res_name, name)) ||
-                           (hint.res_class && strcasestr(hint.res_class, name));
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        if (match) return w;
-      }
-    } else {
-      char* title = nullptr;
-      if (XFetchName(d_, w, &title) && title) {
-        const bool match = std::strcmp(title, name) == 0;
-        XFree(title);
-        if (match) return w;
-      }
-    }
-    Window rootReturn, parent, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d_, w, &rootReturn, &parent, &children, &n)) return 0;
-    Window found = 0;
-    for (unsigned i = n; i-- > 0 && !found;) found = FindClient(children[i], name, byClass);
-    if (children) XFree(children);
-    return found;
+  // The topmost viewable client window with this title; 0 when none.
+  Window FindByTitle(const char* title) {
+    const std::vector<Window> found = e2e::FindViewableWindowsByTitle(d_, title);
+    return found.empty() ? 0 : found.back();
+  }
+
+  // The topmost viewable window whose WM_CLASS names contain `name` (any
+  // case). The tree is walked without a server grab, which would stall the
+  // program being timed.
+  Window FindByClass(const char* name) {
+    const std::vector<Window> found = e2e::FindViewableWindows(
+        d_,
+        [&](Window w) {
+          XClassHint hint{};
+          if (!XGetClassHint(d_, w, &hint)) return false;
+          const bool match = (hint.res_name && strcasestr(hint.res_name, name)) ||
+                             (hint.res_class && strcasestr(hint.res_class, name));
+          if (hint.res_name) XFree(hint.res_name);
+          if (hint.res_class) XFree(hint.res_class);
+          return match;
+        },
+        e2e::TreeWalk::Live);
+    return found.empty() ? 0 : found.back();
   }
 
   // The window's rectangle on the root when it is viewable.
   std::optional<Rect> Viewable(Window w) {
-    XWindowAttributes attrs;
-    if (!w || !XGetWindowAttributes(d_, w, &attrs) || attrs.map_state != IsViewable) return std::nullopt;
-    int x = 0, y = 0;
-    Window child;
-    if (!XTranslateCoordinates(d_, w, root_, 0, 0, &x, &y, &child)) return std::nullopt;
-    return Rect{x, y, x + attrs.width, y + attrs.height};
+    const std::optional<e2e::Rect> r = w ? e2e::ViewableClientRect(d_, w) : std::nullopt;
+    if (!r) return std::nullopt;
+    return Rect{r->x, r->y, r->x + r->width, r->y + r->height};
   }
 
   Window TopLevelOf(Window w) {
@@ -273,26 +258,13 @@ class Probe {
   std::vector<Rect> markers_;
 };
 
-pid_t Start(char** argv) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execvp(argv[0], argv);
-    _exit(127);
-  }
-  return pid;
+// The program after `--`, writing to the probe's own stdout and stderr.
+e2e::ProcessOptions ProgramOptions(char** argv) {
+  e2e::ProcessOptions options;
+  for (char** a = argv; *a; ++a) options.argv.emplace_back(*a);
+  options.inheritOutput = true;
+  return options;
 }
-
-void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
-bool Exited(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; }
 
 constexpr uint32_t kSkip = 0xFFFFFFFF;  // never a 24-bit screen value
 
@@ -363,10 +335,10 @@ int RunApp(Display* d, Probe& probe, char** argv) {
   probe.DrawMarkers(kMarkerBefore);
   XSync(d, False);
 
-  const pid_t pid = Start(program);
+  e2e::Process app(ProgramOptions(program));
   const auto fail = [&](const char* why) {
     std::fprintf(stderr, "%s\n", why);
-    Stop(pid);
+    app.Stop();
     return 1;
   };
   // The window, shown and settled: the same screen twice, 300 ms apart.
@@ -375,9 +347,9 @@ int RunApp(Display* d, Probe& probe, char** argv) {
   const auto startDeadline = Clock::now() + std::chrono::seconds(20);
   std::vector<uint32_t> last;
   for (;;) {
-    if (Clock::now() > startDeadline || Exited(pid)) return fail("the program's window did not settle");
+    if (Clock::now() > startDeadline || app.Poll()) return fail("the program's window did not settle");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    client = probe.FindClient(DefaultRootWindow(d), title, false);
+    client = probe.FindByTitle(title);
     clientRect = probe.Viewable(client);
     if (!clientRect || !screen.Read()) continue;
     std::vector<uint32_t> now;
@@ -409,7 +381,7 @@ int RunApp(Display* d, Probe& probe, char** argv) {
     XEvent e;
     XNextEvent(d, &e);
   }
-  const long idleKb = RssKb(pid);
+  const long idleKb = app.ResidentKb();
   // Made before the click: the probe must not be busy while it times.
   const std::vector<uint32_t> expected = ExpectedPicture(probe, {before, toolbar}, kMarkerAtClick);
   PaintedPixels painted(probe.W(), probe.H(), toolbar);
@@ -454,7 +426,7 @@ int RunApp(Display* d, Probe& probe, char** argv) {
       }
       Note(start, "painted, picture not right yet");
     }
-    if (Exited(pid)) return fail("the program ended");
+    if (app.Poll()) return fail("the program ended");
     // Wake for the next event from the server, or look again after 1 ms.
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     if (!XPending(d)) poll(&fd, 1, 1);
@@ -474,7 +446,7 @@ int RunApp(Display* d, Probe& probe, char** argv) {
   if (!screen.Read() || !Shows(screen, probe, expected, false))
     return fail("the picture did not stay frozen");
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  const long captureKb = RssKb(pid);
+  const long captureKb = app.ResidentKb();
 
   // Leave capture and let the window settle back at its bounds.
   XTestFakeMotionEvent(d, -1, leaveX, leaveY, CurrentTime);
@@ -485,15 +457,15 @@ int RunApp(Display* d, Probe& probe, char** argv) {
   bool back = false;
   while (Clock::now() < leaveDeadline && !back) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const Window w = probe.FindClient(DefaultRootWindow(d), title, false);
+    const Window w = probe.FindByTitle(title);
     const std::optional<Rect> r = probe.Viewable(w);
     back = r && r->right - r->left == clientRect->right - clientRect->left &&
            r->bottom - r->top == clientRect->bottom - clientRect->top;
   }
   if (!back) return fail("the window did not return to its bounds");
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  const long afterKb = RssKb(pid);
-  Stop(pid);
+  const long afterKb = app.ResidentKb();
+  app.Stop();
   std::printf("%.1f %ld %ld %ld\n", ms, idleKb, captureKb, afterKb);
   return 0;
 }
@@ -522,17 +494,17 @@ int RunPeer(Display* d, Probe& probe, char** argv) {
   };
 
   const auto start = Clock::now();
-  const pid_t pid = Start(program);
+  e2e::Process peer(ProgramOptions(program));
   const auto fail = [&](const char* why) {
     std::fprintf(stderr, "%s\n", why);
-    Stop(pid);
+    peer.Stop();
     return 1;
   };
   const auto deadline = start + std::chrono::seconds(20);
   double ms = -1;
   Window w = 0;
   while (Clock::now() < deadline) {
-    if (!probe.CoversDesktop(probe.Viewable(w))) w = probe.FindClient(DefaultRootWindow(d), wmClass, true);
+    if (!probe.CoversDesktop(probe.Viewable(w))) w = probe.FindByClass(wmClass);
     if (probe.CoversDesktop(probe.Viewable(w)) && screen.Read()) {
       const double readMs = MsSince(start);
       if (changedShare() >= 0.99) {
@@ -540,7 +512,7 @@ int RunPeer(Display* d, Probe& probe, char** argv) {
         break;
       }
     }
-    if (Exited(pid)) return fail("the peer ended");
+    if (peer.Poll()) return fail("the peer ended");
     std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
   if (ms < 0) return fail("no frozen frame within 20 s");
@@ -553,7 +525,7 @@ int RunPeer(Display* d, Probe& probe, char** argv) {
   for (size_t i = 0; i < samples.size(); ++i) same += screen.At(samples[i].first, samples[i].second) == shown[i];
   if (static_cast<double>(same) < 0.99 * static_cast<double>(samples.size()))
     return fail("the peer's frame did not stay frozen");
-  Stop(pid);
+  peer.Stop();
   std::printf("%.1f\n", ms);
   return 0;
 }
@@ -582,7 +554,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   Probe probe(d);
-  const int rc = app ? RunApp(d, probe, argv + 2) : RunPeer(d, probe, argv + 2);
+  int rc = 1;
+  try {
+    rc = app ? RunApp(d, probe, argv + 2) : RunPeer(d, probe, argv + 2);
+  } catch (const std::runtime_error& e) {  // the program could not be started
+    std::fprintf(stderr, "%s\n", e.what());
+  }
   XCloseDisplay(d);
   return rc;
 }

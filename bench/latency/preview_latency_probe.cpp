@@ -19,35 +19,31 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/layout.h"
-
-#include "../x_window_lookup.h"
+#include "process.h"
+#include "wait.h"
+#include "x_windows.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Pixels = std::vector<unsigned long>;
 
-pid_t child = 0;
-
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "preview_latency_probe: %s\n", message.c_str());
-  if (child > 0) kill(child, SIGTERM);
-  std::exit(1);
-}
+// main reports the failure; the program is stopped as its Process goes out
+// of scope on the way there.
+[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -55,33 +51,20 @@ double MsSince(Clock::time_point start) {
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-struct Placed {
-  Window window = 0;
-  int x = 0, y = 0, width = 0, height = 0;  // client area on the screen
-};
-
-// The viewable window with the title, where its client area lies.
-Placed Find(Display* d, const char* title) {
-  Placed p;
-  p.window = glasslate::bench::FindWindowByTitle(d, DefaultRootWindow(d), title);
-  XWindowAttributes attrs;
-  if (!p.window || !XGetWindowAttributes(d, p.window, &attrs) || attrs.map_state != IsViewable) return {};
-  Window unused;
-  XTranslateCoordinates(d, p.window, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &unused);
-  p.width = attrs.width;
-  p.height = attrs.height;
-  return p;
-}
-
+// The client area of a viewable window with the title that passes `check`.
 template <typename Check>
-Placed WaitForWindow(Display* d, const char* title, Check check, const char* what) {
-  const auto start = Clock::now();
-  while (MsSince(start) < 20000) {
-    const Placed p = Find(d, title);
-    if (p.window && check(p)) return p;
-    Sleep(20);
-  }
-  Fail(std::string("timed out waiting for ") + what);
+e2e::Rect WaitForWindow(Display* d, const std::string& title, Check check, const char* what) {
+  std::optional<e2e::Rect> placed;
+  e2e::WaitUntil(std::chrono::seconds(20), [&] {
+    for (const Window w : e2e::FindViewableWindowsByTitle(d, title)) {
+      placed = e2e::ClientRect(d, w);
+      if (placed && check(*placed)) return true;
+    }
+    placed.reset();
+    return false;
+  });
+  if (!placed) Fail(std::string("timed out waiting for ") + what);
+  return *placed;
 }
 
 struct Square {
@@ -141,27 +124,21 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 void SetUpGlasslate(Display* d, int screenW, int screenH, int firstX, int firstY) {
-  const Placed window = WaitForWindow(
-      d, glasslate::kWindowLayout.caption, [](const Placed&) { return true; }, "the program's window");
+  const e2e::Rect window = WaitForWindow(
+      d, glasslate::kWindowLayout.caption, [](const e2e::Rect&) { return true; }, "the program's window");
   Sleep(300);
   for (const glasslate::ControlLayout& c : glasslate::kControlLayout)
     if (std::strcmp(c.name, "RadioButton4") == 0) Click(d, window.x + c.left + 7, window.y + c.top + c.height / 2);
   // The capture window is a new native window covering the screen.
   WaitForWindow(
       d, glasslate::kWindowLayout.caption,
-      [&](const Placed& p) { return p.x == 0 && p.y == 0 && p.width == screenW && p.height == screenH; },
+      [&](const e2e::Rect& r) { return r.x == 0 && r.y == 0 && r.width == screenW && r.height == screenH; },
       "the capture window over the whole screen");
   Sleep(500);
   Click(d, firstX, firstY);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-    std::fprintf(stderr, "usage: %s bare|qt|glasslate SAMPLES -- program args...\n", argv[0]);
-    return 2;
-  }
+int Run(int argc, char** argv) {
   const std::string which = argv[1];
   const int samples = std::max(1, std::atoi(argv[2]));
   if (which != "bare" && which != "qt" && which != "glasslate") Fail("unknown set-up " + which);
@@ -171,11 +148,10 @@ int main(int argc, char** argv) {
   if (!XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor)) Fail("no XTest extension");
   const int screenW = DisplayWidth(d, DefaultScreen(d)), screenH = DisplayHeight(d, DefaultScreen(d));
 
-  child = fork();
-  if (child == 0) {
-    execvp(argv[4], argv + 4);
-    _exit(127);
-  }
+  e2e::ProcessOptions options;
+  options.argv.assign(argv + 4, argv + argc);
+  options.inheritOutput = true;
+  e2e::Process program(options);
 
   // A long line from the first point to the pointer; B lies far enough to
   // the right of A that nothing drawn for A reaches the square around B.
@@ -188,7 +164,7 @@ int main(int argc, char** argv) {
   } else {
     WaitForWindow(
         d, which == "bare" ? "BareMarker" : "QtMarker",
-        [&](const Placed& p) { return p.width == screenW && p.height == screenH; }, "the marker window");
+        [&](const e2e::Rect& r) { return r.width == screenW && r.height == screenH; }, "the marker window");
     Sleep(300);
   }
 
@@ -223,8 +199,22 @@ int main(int argc, char** argv) {
   }
 
   std::printf("%.3f %.3f %.3f\n", Percentile(times, 0.5), Percentile(times, 0.9), Percentile(bursts, 0.5));
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
+  program.Stop();
   XCloseDisplay(d);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
+    std::fprintf(stderr, "usage: %s bare|qt|glasslate SAMPLES -- program args...\n", argv[0]);
+    return 2;
+  }
+  try {
+    return Run(argc, argv);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "preview_latency_probe: %s\n", e.what());
+    return 1;
+  }
 }

@@ -6,29 +6,24 @@
 //   first_frame_probe TITLE X Y RRGGBB -- program args...
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "../x_window_lookup.h"
+#include "process.h"
+#include "x_windows.h"
 
 namespace {
 
-long RssKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
+// The window may be destroyed between finding it and reading it.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
@@ -37,7 +32,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s TITLE X Y RRGGBB -- program args...\n", argv[0]);
     return 2;
   }
-  const char* title = argv[1];
+  const std::string title = argv[1];
   const int px = std::atoi(argv[2]), py = std::atoi(argv[3]);
   const unsigned long want = std::strtoul(argv[4], nullptr, 16);
   Display* d = XOpenDisplay(nullptr);
@@ -45,19 +40,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open display\n");
     return 2;
   }
+  XSetErrorHandler(IgnoreErrors);
+  e2e::ProcessOptions options;
+  options.argv.assign(argv + 6, argv + argc);
+  options.inheritOutput = true;
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execvp(argv[6], argv + 6);
-    _exit(127);
+  std::optional<e2e::Process> program;
+  try {
+    program.emplace(options);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
   }
   const auto deadline = start + std::chrono::seconds(20);
   double ms = -1;
+  Window w = 0;
   while (std::chrono::steady_clock::now() < deadline) {
-    const Window w = glasslate::bench::FindWindowByTitle(d, DefaultRootWindow(d), title);
-    XWindowAttributes attrs;
-    if (w && XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable && px < attrs.width &&
-        py < attrs.height) {
+    // The tree is walked without a server grab, which would stall the
+    // program being timed.
+    if (!w) {
+      const std::vector<Window> found =
+          e2e::FindViewableWindowsByTitle(d, title, e2e::WindowKind::Main, e2e::TreeWalk::Live);
+      if (!found.empty()) w = found.front();
+    }
+    const std::optional<e2e::Rect> client = w ? e2e::ViewableClientRect(d, w) : std::nullopt;
+    if (w && !client) w = 0;
+    if (client && px < client->width && py < client->height) {
       XImage* image = XGetImage(d, w, px, py, 1, 1, AllPlanes, ZPixmap);
       if (image) {
         const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
@@ -73,10 +81,9 @@ int main(int argc, char** argv) {
   long rss = -1;
   if (ms >= 0) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    rss = RssKb(pid);
+    rss = program->ResidentKb();
   }
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  program->Stop();
   XCloseDisplay(d);
   if (ms < 0) {
     std::fprintf(stderr, "no painted frame within 20 s\n");

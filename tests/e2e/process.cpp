@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -44,9 +45,12 @@ Process::Process(const ProcessOptions& options) {
   for (std::string& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  const std::string log = options.logPath.empty() ? "/dev/null" : options.logPath;
-  const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (logFd < 0) throw std::runtime_error("cannot open log " + log + ": " + std::strerror(errno));
+  int logFd = -1;
+  if (!options.inheritOutput) {
+    const std::string log = options.logPath.empty() ? "/dev/null" : options.logPath;
+    logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (logFd < 0) throw std::runtime_error("cannot open log " + log + ": " + std::strerror(errno));
+  }
   const int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
 
   // A pipe that closes on exec tells the parent whether exec succeeded.
@@ -58,8 +62,10 @@ Process::Process(const ProcessOptions& options) {
   if (pid_ == 0) {
     setpgid(0, 0);
     dup2(nullFd, 0);
-    dup2(logFd, 1);
-    dup2(logFd, 2);
+    if (logFd >= 0) {
+      dup2(logFd, 1);
+      dup2(logFd, 2);
+    }
     if (options.inheritFd >= 0) {
       const int flags = fcntl(options.inheritFd, F_GETFD);
       fcntl(options.inheritFd, F_SETFD, flags & ~FD_CLOEXEC);
@@ -72,7 +78,7 @@ Process::Process(const ProcessOptions& options) {
   // Both sides set the group, so a kill of the group cannot race the child.
   setpgid(pid_, pid_);
   close(execPipe[1]);
-  close(logFd);
+  if (logFd >= 0) close(logFd);
   if (nullFd >= 0) close(nullFd);
   int err = 0;
   const ssize_t n = read(execPipe[0], &err, sizeof err);
@@ -114,6 +120,14 @@ void Process::Stop(std::chrono::milliseconds grace) {
   }
   kill(-pid_, SIGKILL);
   pid_ = -1;
+}
+
+long Process::ResidentKb() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
 }
 
 std::string FindOnPath(const std::string& program) {

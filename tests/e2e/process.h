@@ -18,6 +18,9 @@ struct ProcessOptions {
   std::map<std::string, std::string> env;
   // stdout and stderr go here (appended); empty means /dev/null.
   std::string logPath;
+  // True: the child writes to this process's stdout and stderr instead,
+  // and logPath is not used.
+  bool inheritOutput = false;
   // A descriptor the child keeps open (for example Xvfb's -displayfd).
   int inheritFd = -1;
 };
@@ -43,6 +46,8 @@ class Process {
   std::optional<ExitStatus> WaitFor(std::chrono::milliseconds timeout);
   // SIGTERM to the whole group, then SIGKILL if it lingers; reaps the child.
   void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+  // The child's resident memory (VmRSS) in kB; -1 when it cannot be read.
+  long ResidentKb() const;
 
  private:
   pid_t pid_ = -1;

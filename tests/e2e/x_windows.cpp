@@ -34,17 +34,24 @@ bool IsDialog(Display* display, Window window) {
   return false;
 }
 
-void Collect(Display* display, Window window, const std::string& title, WindowKind kind,
-             std::vector<Window>& found) {
-  if (WindowTitle(display, window) == title && WindowIsViewable(display, window) &&
-      IsDialog(display, window) == (kind == WindowKind::Dialog))
-    found.push_back(window);
+void Collect(Display* display, Window window, const std::function<bool(Window)>& match, std::vector<Window>& found) {
+  if (match(window) && WindowIsViewable(display, window)) found.push_back(window);
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
-  for (unsigned int i = 0; i < count; ++i) Collect(display, children[i], title, kind, found);
+  for (unsigned int i = 0; i < count; ++i) Collect(display, children[i], match, found);
   if (children) XFree(children);
+}
+
+std::optional<Rect> PlaceOf(Display* display, Window window, bool viewableOnly) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, window, &a)) return std::nullopt;
+  if (viewableOnly && a.map_state != IsViewable) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return std::nullopt;
+  return Rect{x, y, a.width, a.height};
 }
 
 }  // namespace
@@ -63,13 +70,24 @@ bool WindowIsViewable(Display* display, Window window) {
   return a.map_state == IsViewable;
 }
 
-std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title, WindowKind kind) {
+std::vector<Window> FindViewableWindows(Display* display, const std::function<bool(Window)>& match,
+                                        TreeWalk walk) {
   std::vector<Window> found;
-  XGrabServer(display);  // a stable tree while it is walked
-  Collect(display, DefaultRootWindow(display), title, kind, found);
-  XUngrabServer(display);
+  if (walk == TreeWalk::Grabbed) XGrabServer(display);  // a stable tree while it is walked
+  Collect(display, DefaultRootWindow(display), match, found);
+  if (walk == TreeWalk::Grabbed) XUngrabServer(display);
   XSync(display, False);
   return found;
+}
+
+std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title, WindowKind kind,
+                                               TreeWalk walk) {
+  return FindViewableWindows(
+      display,
+      [&](Window window) {
+        return WindowTitle(display, window) == title && IsDialog(display, window) == (kind == WindowKind::Dialog);
+      },
+      walk);
 }
 
 std::optional<Window> WaitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout,
@@ -83,14 +101,9 @@ std::optional<Window> WaitForWindow(Display* display, const std::string& title, 
   return window;
 }
 
-std::optional<Rect> ClientRect(Display* display, Window window) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(display, window, &a)) return std::nullopt;
-  int x = 0, y = 0;
-  Window child = 0;
-  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return std::nullopt;
-  return Rect{x, y, a.width, a.height};
-}
+std::optional<Rect> ClientRect(Display* display, Window window) { return PlaceOf(display, window, false); }
+
+std::optional<Rect> ViewableClientRect(Display* display, Window window) { return PlaceOf(display, window, true); }
 
 std::vector<long> LongProperty(Display* display, Window window, const char* name) {
   Atom actualType = None;

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +18,26 @@ std::string WindowTitle(Display* display, Window window);
 // Which windows a search takes: main windows, or dialogs (those with
 // WM_TRANSIENT_FOR, such as message boxes).
 enum class WindowKind { Main, Dialog };
-// Every viewable window of that kind in the tree whose title is `title`
-// (client windows under openbox's frames included).
+// How a search walks the window tree: Grabbed holds the server still, so no
+// window can vanish under the walk; Live leaves it running, for a caller
+// that times another program and must not stall it (that caller ignores the
+// X errors a window destroyed mid-walk raises).
+enum class TreeWalk { Grabbed, Live };
+// Every viewable window in the tree that `match` accepts, in stacking order
+// from the bottom (client windows under openbox's frames included).
+std::vector<Window> FindViewableWindows(Display* display, const std::function<bool(Window)>& match,
+                                        TreeWalk walk = TreeWalk::Grabbed);
+// Every viewable window of that kind in the tree whose title is `title`.
 std::vector<Window> FindViewableWindowsByTitle(Display* display, const std::string& title,
-                                               WindowKind kind = WindowKind::Main);
+                                               WindowKind kind = WindowKind::Main,
+                                               TreeWalk walk = TreeWalk::Grabbed);
 // Polls until exactly one viewable window of that kind has the title.
 std::optional<Window> WaitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout,
                                     WindowKind kind = WindowKind::Main);
 // The window's inside (client area) in root coordinates.
 std::optional<Rect> ClientRect(Display* display, Window window);
+// The same, only while the window is viewable.
+std::optional<Rect> ViewableClientRect(Display* display, Window window);
 // _NET_FRAME_EXTENTS (left, right, top, bottom) set by the window manager.
 std::optional<std::vector<long>> FrameExtents(Display* display, Window window);
 // True when the window is viewable (mapped, and its ancestors too).

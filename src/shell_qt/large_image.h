@@ -2,8 +2,8 @@
 // memory of their own: mapped straight from the system, in huge pages where
 // it grants them, and handed back to it as soon as the image is released.
 // A full-screen image is touched for the first time when capture begins;
-// taking that memory one 4 KiB page fault at a time is what makes entering
-// capture slow, not copying the pixels.
+// taking that memory one small page fault at a time costs entering capture
+// more than copying the pixels does.
 #pragma once
 
 #include <QImage>

@@ -79,8 +79,7 @@ const QRect* EndOfBand(const QRect* band, const QRect* last) {
 }
 
 // How far ahead of the scan rows are fetched: enough to hide the memory's
-// latency (4 and 8 rows measured alike; without it the protractor at
-// 3840 x 2160 redrew a fifth slower).
+// latency behind the scan of the rows before.
 constexpr int kRowsAhead = 4;
 
 // Asks for the pixels of row y under `pieces` (a band's rectangles), one

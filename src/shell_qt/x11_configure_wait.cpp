@@ -43,9 +43,9 @@ X11ConfigureWait::X11ConfigureWait(Display* display, unsigned long window)
   XSelectInput(display_, static_cast<Window>(window_), StructureNotifyMask);
   // Handled before the caller asks for the new size on the toolkit's
   // connection: the server takes the two connections in no fixed order,
-  // and a selection it takes after the resize hears of nothing. Flushed
-  // only, it lost that race in 4 of 25 captures on a busy server, each
-  // then waiting the full timeout.
+  // and a selection it takes after the resize hears of nothing. A flush
+  // alone can lose that race on a busy server, leaving the wait to run to
+  // its full timeout.
   XSync(display_, False);
 }
 

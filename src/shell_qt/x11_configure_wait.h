@@ -16,7 +16,7 @@ namespace glasslate {
 // A display connection for watching the window, opened ahead of need and
 // kept. Opening one costs more than the wait itself, and far more while the
 // server is busy with the window manager's work, as it is on entering
-// capture (measured 3 to 29 ms there, against 2 ms at rest).
+// capture.
 class X11WatchConnection {
  public:
   X11WatchConnection() = default;

@@ -156,7 +156,7 @@ bool X11Presenter::Ensure(SharedArea& area, size_t bytes, bool populate) {
     return false;
   }
   // Written a few pixels a row, all over: a fault for each of its pages
-  // costs about twice what making them all at once does.
+  // costs more than making them all at once.
   if (populate) madvise(memory, bytes, MADV_POPULATE_WRITE);
   area.segment = segment;
   area.memory = static_cast<uint8_t*>(memory);

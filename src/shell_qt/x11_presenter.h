@@ -2,8 +2,8 @@
 // straight over the display connection. The toolkit's way goes through a
 // second full-screen image (its backing store, in shared memory that both
 // this process and the X server have to fault in page by page) before the
-// server sees a pixel; for a full-screen picture that costs more than
-// everything else in entering capture together.
+// server sees a pixel, and for a full-screen picture that is the dearest
+// step of entering capture.
 //
 // Pixels can travel through a small shared-memory staging area where the
 // server offers one (a local display): the rectangles are packed into it

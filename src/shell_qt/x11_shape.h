@@ -4,8 +4,8 @@
 // The toolkit sends a shape as one request, which the server takes apart
 // by the request's 16-bit length: one of more than 32765 rectangles (sent
 // as a big request) comes out as an empty shape, and the whole window
-// vanishes. A detailed instrument on a large window needs more than that
-// (a protractor 2200 pixels wide, some 40000). Such a shape is built on a
+// vanishes. A detailed instrument on a large window, a wide protractor
+// say, needs more than that. Such a shape is built on a
 // hidden window, a request's worth at a time, and copied to the window in
 // one step, so the server recomputes what shows on screen once.
 #pragma once

@@ -12,7 +12,7 @@ void TForm1::ApplyMode() {
     if (Snapshot) return;  // switching between the two capture modes keeps the picture
 
     DisplayDC = host_.CreateDisplayDC();
-    if (DisplayDC) DisplayCanvas = host_.CreateDisplayCanvas(*DisplayDC);
+    if (DisplayDC) DisplayCanvas = DisplayDC->CreateCanvas();
     if (DisplayCanvas) Snapshot = host_.CreateBitmap();
     const int32_t w = host_.DesktopWidth();
     const int32_t h = host_.DesktopHeight();

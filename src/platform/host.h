@@ -25,11 +25,13 @@ class TBitmap {
   virtual Canvas& GetCanvas() = 0;
 };
 
-// A device context of the whole display and the canvas over it, from which
-// the desktop is copied.
+// A device context of the whole display, from which the desktop is copied.
 class DisplayDevice {
  public:
   virtual ~DisplayDevice() = default;
+  // A canvas over the display, bound to this device: it goes before the
+  // device does. Null when it cannot be made.
+  virtual std::unique_ptr<Canvas> CreateCanvas() = 0;
 };
 
 class Host {
@@ -74,10 +76,8 @@ class Host {
   // The drawing area's pixels have changed outside a paint: show them now.
   virtual void OverlayDrawn() = 0;
 
-  // The display device and a canvas over it; null when the display cannot
-  // be opened.
+  // The display device; null when the display cannot be opened.
   virtual std::unique_ptr<DisplayDevice> CreateDisplayDC() = 0;
-  virtual std::unique_ptr<Canvas> CreateDisplayCanvas(DisplayDevice& device) = 0;
   // An empty bitmap; null when it cannot be made.
   virtual std::unique_ptr<TBitmap> CreateBitmap() = 0;
 

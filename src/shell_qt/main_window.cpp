@@ -104,12 +104,6 @@ std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
   return X11DisplayDevice::Open(watch_.Get());
 }
 
-std::unique_ptr<Canvas> MainWindow::CreateDisplayCanvas(DisplayDevice& device) {
-  auto* x11 = dynamic_cast<X11DisplayDevice*>(&device);
-  if (!x11) return nullptr;
-  return std::make_unique<X11DisplayCanvas>(*x11);
-}
-
 std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<QtBitmap>(pixelsPerInch_); }
 
 void MainWindow::ShowError(const std::string& message) {

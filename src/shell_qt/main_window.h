@@ -52,7 +52,6 @@ class MainWindow : public QWidget, public Host {
   Canvas& PaintBoxCanvas() override { return surface_->BackBufferCanvas(); }
   void OverlayDrawn() override;
   std::unique_ptr<DisplayDevice> CreateDisplayDC() override;
-  std::unique_ptr<Canvas> CreateDisplayCanvas(DisplayDevice& device) override;
   std::unique_ptr<TBitmap> CreateBitmap() override;
   void ShowError(const std::string& message) override;
   Registry& UserRegistry() override { return registry_; }

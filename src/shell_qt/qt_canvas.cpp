@@ -390,9 +390,22 @@ void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRe
   const std::optional<uint64_t> stamp = pixels != this ? pixels->ContentStamp() : std::nullopt;
   const bool stable = stamp.has_value();
   const uint64_t sourceStamp = stamp.value_or(0);
+  const QRect d = Normalized(dest.left, dest.top, dest.right, dest.bottom);
+  if (!stable && pixels != this &&
+      d.size() == Normalized(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom).size()) {
+    // Pixel for pixel from a source that writes straight into the image.
+    Flush();
+    if (pixels->CopyInto(sourceRect, *image_, d.topLeft())) {
+      unshown_.MarkRect(d);
+      copyBase_.reset();
+      fillBase_.reset();
+      sinceBase_.Clear();
+      EndWrite();
+      return;
+    }
+  }
   const QImage src = pixels->PixelsOf(sourceRect);
   if (src.isNull()) return;
-  const QRect d = Normalized(dest.left, dest.top, dest.right, dest.bottom);
   if (d.size() == src.size() && src.format() == image_->format()) {
     // Pixel for pixel: plain row copies of the visible part.
     Flush();

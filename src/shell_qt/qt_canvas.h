@@ -49,6 +49,11 @@ class PixelSource {
   // The whole image, sharing its pixels, where the source is one; null
   // otherwise.
   virtual QImage WholeImage() { return {}; }
+  // Writes the pixels of `rect` into `target` (RGB32), with rect's top-left
+  // at `at` and the whole rectangle inside the target, where the source can
+  // do so without an image between; false when it cannot (then nothing is
+  // written and PixelsOf serves).
+  virtual bool CopyInto(const TRect&, QImage&, QPoint) { return false; }
 };
 
 class PixelWriter;

@@ -267,28 +267,23 @@ QImage X11DisplayDevice::Grab(const QRect& source) {
 X11DisplayCanvas::X11DisplayCanvas(X11DisplayDevice& device)
     : CanvasBase(96, LogFont{}, clBlack), device_(device) {}
 
-QImage X11DisplayCanvas::PixelsOf(const TRect& rect) {
-  const QRect source = QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)).normalized();
-  return device_.Grab(source);
-}
+std::unique_ptr<Canvas> X11DisplayDevice::CreateCanvas() { return std::make_unique<X11DisplayCanvas>(*this); }
 
-void BitmapCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
-  auto* display = dynamic_cast<X11DisplayCanvas*>(&source);
-  QImage* image = Image();
-  const int64_t width = int64_t{dest.right} - dest.left, height = int64_t{dest.bottom} - dest.top;
-  const bool straight = display && image && width > 0 && height > 0 &&
-                        width == int64_t{sourceRect.right} - sourceRect.left &&
-                        height == int64_t{sourceRect.bottom} - sourceRect.top &&
-                        image->rect().contains(QRect(dest.left, dest.top, static_cast<int>(width),
-                                                     static_cast<int>(height)));
-  if (!straight) {
-    QtCanvas::CopyRect(dest, source, sourceRect);
-    return;
-  }
-  Flush();
-  display->Device().GrabInto(
-      QRect(sourceRect.left, sourceRect.top, static_cast<int>(width), static_cast<int>(height)), *image,
-      QPoint(dest.left, dest.top));
+namespace {
+QRect SourceRect(const TRect& rect) {
+  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)).normalized();
+}
+}  // namespace
+
+QImage X11DisplayCanvas::PixelsOf(const TRect& rect) { return device_.Grab(SourceRect(rect)); }
+
+bool X11DisplayCanvas::CopyInto(const TRect& rect, QImage& target, QPoint at) {
+  const QRect source = SourceRect(rect);
+  if (target.format() != QImage::Format_RGB32 || !target.rect().contains(QRect(at, source.size()))) return false;
+  // A failed read leaves black, as a failed PixelsOf does: the copy is done
+  // either way.
+  device_.GrabInto(source, target, at);
+  return true;
 }
 
 void QtBitmap::Resize(int32_t width, int32_t height) {

@@ -45,6 +45,7 @@ class X11DisplayDevice : public DisplayDevice {
   bool GrabInto(const QRect& source, QImage& target, QPoint at);
   // The root window's pixels of `source` as a new image; null on failure.
   QImage Grab(const QRect& source);
+  std::unique_ptr<Canvas> CreateCanvas() override;
 
  private:
   X11DisplayDevice(Display* display, bool owned);
@@ -77,18 +78,12 @@ class X11DisplayCanvas : public CanvasBase, public PixelSource {
   void FillRect(const TRect&) override {}
   void CopyRect(const TRect&, Canvas&, const TRect&) override {}
   QImage PixelsOf(const TRect& rect) override;
-  X11DisplayDevice& Device() { return device_; }
+  // Reads the root straight into the target, with no full-screen image
+  // between.
+  bool CopyInto(const TRect& rect, QImage& target, QPoint at) override;
 
  private:
   X11DisplayDevice& device_;
-};
-
-// The canvas of a bitmap: a pixel-for-pixel copy from the display reads the
-// root straight into the bitmap's image, with no full-screen image between.
-class BitmapCanvas : public QtCanvas {
- public:
-  using QtCanvas::QtCanvas;
-  void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
 };
 
 // An image with a Qt canvas of its own.
@@ -105,7 +100,7 @@ class QtBitmap : public TBitmap {
  private:
   void Resize(int32_t width, int32_t height);
   QImage image_;
-  BitmapCanvas canvas_;
+  QtCanvas canvas_;
 };
 
 }  // namespace glasslate

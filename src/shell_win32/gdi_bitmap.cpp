@@ -35,11 +35,13 @@ void GdiBitmap::Resize(int32_t width, int32_t height) {
   height_ = fresh ? height : 0;
 }
 
-std::unique_ptr<GdiDisplayDevice> GdiDisplayDevice::Open() {
+std::unique_ptr<GdiDisplayDevice> GdiDisplayDevice::Open(int32_t pixelsPerInch) {
   HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (!dc) return nullptr;
-  return std::unique_ptr<GdiDisplayDevice>(new GdiDisplayDevice(dc));
+  return std::unique_ptr<GdiDisplayDevice>(new GdiDisplayDevice(dc, pixelsPerInch));
 }
+
+std::unique_ptr<Canvas> GdiDisplayDevice::CreateCanvas() { return std::make_unique<GdiCanvas>(pixelsPerInch_, dc_); }
 
 GdiDisplayDevice::~GdiDisplayDevice() { DeleteDC(dc_); }
 

@@ -40,15 +40,16 @@ class GdiBitmap : public TBitmap {
 // CreateDCA("DISPLAY"): the whole display, released with DeleteDC.
 class GdiDisplayDevice : public DisplayDevice {
  public:
-  static std::unique_ptr<GdiDisplayDevice> Open();
+  static std::unique_ptr<GdiDisplayDevice> Open(int32_t pixelsPerInch);
   ~GdiDisplayDevice() override;
   GdiDisplayDevice(const GdiDisplayDevice&) = delete;
   GdiDisplayDevice& operator=(const GdiDisplayDevice&) = delete;
-  HDC Dc() const { return dc_; }
+  std::unique_ptr<Canvas> CreateCanvas() override;
 
  private:
-  explicit GdiDisplayDevice(HDC dc) : dc_(dc) {}
+  GdiDisplayDevice(HDC dc, int32_t pixelsPerInch) : dc_(dc), pixelsPerInch_(pixelsPerInch) {}
   HDC dc_;
+  int32_t pixelsPerInch_;
 };
 
 }  // namespace glasslate

@@ -352,13 +352,7 @@ void MainWindow::ReleaseMouseCapture() {
   if (GetCapture() == hwnd_) ReleaseCapture();
 }
 
-std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return GdiDisplayDevice::Open(); }
-
-std::unique_ptr<Canvas> MainWindow::CreateDisplayCanvas(DisplayDevice& device) {
-  auto* display = dynamic_cast<GdiDisplayDevice*>(&device);
-  if (!display) return nullptr;
-  return std::make_unique<GdiCanvas>(pixelsPerInch_, display->Dc());
-}
+std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return GdiDisplayDevice::Open(pixelsPerInch_); }
 
 std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<GdiBitmap>(pixelsPerInch_); }
 

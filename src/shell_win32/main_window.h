@@ -53,7 +53,6 @@ class MainWindow : public Host {
   Canvas& PaintBoxCanvas() override { return canvas_; }
   void OverlayDrawn() override;
   std::unique_ptr<DisplayDevice> CreateDisplayDC() override;
-  std::unique_ptr<Canvas> CreateDisplayCanvas(DisplayDevice& device) override;
   std::unique_ptr<TBitmap> CreateBitmap() override;
   void ShowError(const std::string& message) override;
   Registry& UserRegistry() override { return registry_; }

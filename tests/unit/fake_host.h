@@ -24,6 +24,15 @@ class FakeBitmap : public TBitmap {
   RecordingCanvas canvas;
 };
 
+class FakeDisplayDevice : public DisplayDevice {
+ public:
+  explicit FakeDisplayDevice(int32_t ppi) : ppi_(ppi) {}
+  std::unique_ptr<Canvas> CreateCanvas() override { return std::make_unique<RecordingCanvas>(ppi_); }
+
+ private:
+  int32_t ppi_;
+};
+
 class FakeHost : public Host {
  public:
   int32_t PixelsPerInch() const override { return ppi; }
@@ -54,10 +63,7 @@ class FakeHost : public Host {
   std::unique_ptr<DisplayDevice> CreateDisplayDC() override {
     if (failDisplay) return nullptr;
     ++displaysOpened;
-    return std::make_unique<DisplayDevice>();
-  }
-  std::unique_ptr<Canvas> CreateDisplayCanvas(DisplayDevice&) override {
-    return std::make_unique<RecordingCanvas>(ppi);
+    return std::make_unique<FakeDisplayDevice>(ppi);
   }
   std::unique_ptr<TBitmap> CreateBitmap() override {
     if (failBitmap) return nullptr;

@@ -31,19 +31,22 @@ void TForm1::RedrawOverlay() {
 
 void TForm1::DrawRuler() {
   const double pixelsPerMm = PixelsPerMm(host_.PixelsPerInch(), Scale);
-  SeeThroughClear clear(host_.WindowCanvas(), host_.PaintBoxCanvas(), host_.Width(), host_.Height());
+  SeeThroughClear clear(host_.WindowCanvas(), host_.PaintBoxCanvas(), host_.Width(), host_.Height(),
+                        kWindowLayout.transparentColorValue);
   DrawRulerArms(host_.PaintBoxCanvas(), {pixelsPerMm, Offset, DegToRad, PaintBox1.Width(),
                                          PaintBox1.Height(), kWindowLayout.fontFace});
 }
 
 void TForm1::DrawCircleGauge() {
   const double pixelsPerMm = PixelsPerMm(host_.PixelsPerInch(), Scale);
-  SeeThroughClear clear(host_.WindowCanvas(), host_.PaintBoxCanvas(), host_.Width(), host_.Height());
+  SeeThroughClear clear(host_.WindowCanvas(), host_.PaintBoxCanvas(), host_.Width(), host_.Height(),
+                        kWindowLayout.transparentColorValue);
   DrawCircleRow(host_.PaintBoxCanvas(), {pixelsPerMm, Offset, PaintBox1.Width()});
 }
 
 void TForm1::DrawProtractor() {
-  SeeThroughClear clear(host_.WindowCanvas(), host_.PaintBoxCanvas(), host_.Width(), host_.Height());
+  SeeThroughClear clear(host_.WindowCanvas(), host_.PaintBoxCanvas(), host_.Width(), host_.Height(),
+                        kWindowLayout.transparentColorValue);
   DrawProtractorScale(host_.PaintBoxCanvas(), {Offset, DegToRad, PaintBox1.Width(), PaintBox1.Height()});
 }
 

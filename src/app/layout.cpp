@@ -3,8 +3,16 @@
 namespace glasslate {
 
 const WindowLayout kWindowLayout = {
-    "Glasslate", 278, 276, 606, 84, clBtnFace, "ＭＳ Ｐゴシック", -12,
+    "Glasslate", 278, 276, 606, 84, clBtnFace, clSilver, "ＭＳ Ｐゴシック", -12,
 };
+
+LogFont WindowFont() {
+  LogFont font;
+  font.height = kWindowLayout.fontHeight;
+  font.charSet = SHIFTJIS_CHARSET;
+  font.faceName = kWindowLayout.fontFace;
+  return font;
+}
 
 // clang-format off
 const std::array<ControlLayout, 20> kControlLayout = {{

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/types.h"
 
@@ -15,11 +16,17 @@ struct WindowLayout {
   int32_t left, top;
   int32_t clientWidth, clientHeight;
   TColor color;
+  // Pixels of exactly this colour are see-through: the gauges clear with it
+  // and both shells key their window's see-through on it.
+  TColor transparentColorValue;
   const char* fontFace;
   int32_t fontHeight;
 };
 
 extern const WindowLayout kWindowLayout;
+
+// The window's font, which its controls use and every canvas starts with.
+LogFont WindowFont();
 
 struct ControlLayout {
   const char* name;

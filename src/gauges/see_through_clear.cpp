@@ -2,14 +2,14 @@
 
 namespace glasslate {
 
-SeeThroughClear::SeeThroughClear(Canvas& window, Canvas& paintBox, int32_t outerWidth,
-                                 int32_t outerHeight)
+SeeThroughClear::SeeThroughClear(Canvas& window, Canvas& paintBox, int32_t outerWidth, int32_t outerHeight,
+                                 TColor keyColour)
     : window_(window),
       paintBox_(paintBox),
       windowBrush_(window.BrushColor()),
       paintBoxBrush_(paintBox.BrushColor()) {
-  window_.SetBrushColor(clSilver);
-  paintBox_.SetBrushColor(clSilver);
+  window_.SetBrushColor(keyColour);
+  paintBox_.SetBrushColor(keyColour);
   window_.FillRect({0, 0, outerWidth, outerHeight});
 }
 

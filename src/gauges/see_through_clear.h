@@ -1,5 +1,5 @@
 // The see-through clear each live-desktop gauge begins with: both brushes
-// silver, the window filled with the key colour. The destructor puts back
+// in the key colour, the window filled with it. The destructor puts back
 // the drawing area's brush colour, then the window canvas's.
 #pragma once
 
@@ -13,7 +13,7 @@ class SeeThroughClear {
  public:
   // The fill covers (0, 0, outer width, outer height) of the window canvas,
   // at least the whole client area. Both canvases may be the same object.
-  SeeThroughClear(Canvas& window, Canvas& paintBox, int32_t outerWidth, int32_t outerHeight);
+  SeeThroughClear(Canvas& window, Canvas& paintBox, int32_t outerWidth, int32_t outerHeight, TColor keyColour);
   ~SeeThroughClear();
   SeeThroughClear(const SeeThroughClear&) = delete;
   SeeThroughClear& operator=(const SeeThroughClear&) = delete;

@@ -61,7 +61,8 @@ class Host {
   // The user may maximise the window too, so the host reports the state.
   virtual TWindowState WindowState() const = 0;
   virtual void SetWindowState(TWindowState state) = 0;
-  // Colour-key see-through of clSilver pixels on or off.
+  // Colour-key see-through on or off: pixels of the layout's transparent
+  // colour show what lies beneath.
   virtual void SetTransparentColor(bool on) = 0;
 
   virtual void SetActiveControl(TControl& control) = 0;

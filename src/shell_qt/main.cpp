@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   fontConfig.Wait();
 
-  QFont font(glasslate::InstalledFace(QString::fromUtf8(glasslate::kWindowLayout.fontFace)));
-  font.setPixelSize(-glasslate::kWindowLayout.fontHeight);
+  const glasslate::LogFont windowFont = glasslate::WindowFont();
+  QFont font(glasslate::InstalledFace(QString::fromStdString(windowFont.faceName)));
+  font.setPixelSize(-windowFont.height);
   QApplication::setFont(font);
   // The toolbar is laid out tight: entry fields and radio buttons get no
   // extra padding. The application owns the style.

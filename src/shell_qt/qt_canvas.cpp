@@ -13,6 +13,7 @@
 #include "platform/ellipse_raster.h"
 #include "platform/line_raster.h"
 #include "platform/pixel.h"
+#include "app/layout.h"
 #include "shell_qt/font_face.h"
 
 namespace glasslate {
@@ -91,9 +92,7 @@ QColor ToQColor(TColor color) {
 }
 
 QtCanvas::QtCanvas(int32_t pixelsPerInch, QImage* image)
-    : CanvasBase(pixelsPerInch,
-                 LogFont{-12, 0, 0, 0, 0, false, false, false, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ Ｐゴシック"},
-                 clWindowText),
+    : CanvasBase(pixelsPerInch, WindowFont(), clWindowText),
       image_(image) {
   SetBrushColor(clBtnFace);
   ForgetEverything();

@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "app/layout.h"
 #include "shell_qt/damage_tiles.h"
 #include "shell_qt/drawing_area_widget.h"
 #include "shell_qt/large_image.h"
@@ -49,7 +50,7 @@ QImage ShapedX11Surface::NewBackBuffer(QSize size, bool overDesktop) const {
   // so this buffer's memory is never touched.
   if (overDesktop && !seeThrough_) return NewLargeImage(size, false);
   QImage image = NewLargeImage(size);
-  image.fill(ToQColor(clSilver));
+  image.fill(ToQColor(kWindowLayout.transparentColorValue));
   return image;
 }
 
@@ -106,12 +107,12 @@ void ShapedX11Surface::ShowDrawnChanges() {
 void ShapedX11Surface::RebuildShape() {
   const QRect toolbar = hooks_.alwaysShown();
   // After a fill with the key, only what was drawn since can be opaque.
-  const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(clSilver);
+  const std::optional<QRegion> drawn = canvas_.DrawnSinceFill(kWindowLayout.transparentColorValue);
   shapeTiles_ = drawn ? drawn->united(toolbar) : QRegion(backBuffer_.rect());
   // What shows is copied out as it is found, to be put from there.
   X11Presenter* presenter = ShownPresenter();
   uint8_t* shared = presenter ? presenter->SharedCopy(backBuffer_) : nullptr;
-  SetShape(OpaqueRegion(backBuffer_, clSilver, toolbar, shapeTiles_, shared));
+  SetShape(OpaqueRegion(backBuffer_, kWindowLayout.transparentColorValue, toolbar, shapeTiles_, shared));
   shapeInSharedCopy_ = shared != nullptr;
 }
 

@@ -14,14 +14,6 @@ COLORREF ToColorRef(TColor color) {
   return RGB(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
-LogFont WindowLogFont() {
-  LogFont f;
-  f.height = kWindowLayout.fontHeight;
-  f.charSet = SHIFTJIS_CHARSET;
-  f.faceName = kWindowLayout.fontFace;
-  return f;
-}
-
 namespace {
 
 template <typename LOGFONTX>
@@ -74,7 +66,7 @@ HFONT MakeFont(const LogFont& font, Smoothing smoothing) {
 }
 
 GdiCanvas::GdiCanvas(int32_t pixelsPerInch, HDC dc)
-    : CanvasBase(pixelsPerInch, WindowLogFont(), clWindowText) {
+    : CanvasBase(pixelsPerInch, WindowFont(), clWindowText) {
   Attach(dc);
 }
 

@@ -17,7 +17,6 @@ namespace glasslate {
 COLORREF ToColorRef(TColor color);
 
 // The window font as laid out, for the controls and the canvases.
-LogFont WindowLogFont();
 // A GDI font for a font description. The face goes through the ANSI call
 // when the ANSI code page can spell it, and through the wide call otherwise.
 // Canvas text is drawn without antialiasing: glyph edges blended with the

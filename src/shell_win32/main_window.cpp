@@ -42,13 +42,13 @@ TShiftState KeyboardShift() {
   return s;
 }
 
-constexpr COLORREF kKeyColor = RGB(RedOf(clSilver), GreenOf(clSilver), BlueOf(clSilver));
+COLORREF KeyColor() { return ToColorRef(kWindowLayout.transparentColorValue); }
 
 }  // namespace
 
 MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), canvas_(pixelsPerInch, nullptr) {
   RegisterWindowClass(&MainWindow::WindowProc);
-  font_ = MakeFont(WindowLogFont(), Smoothing::System);
+  font_ = MakeFont(WindowFont(), Smoothing::System);
   backDc_ = CreateCompatibleDC(nullptr);
   if (!backDc_) throw Exception("The drawing surface could not be created.");
   canvas_.SetDc(backDc_);
@@ -63,7 +63,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw Exception("The window could not be created.");
-  SetLayeredWindowAttributes(hwnd_, kKeyColor, 255, LWA_COLORKEY);
+  SetLayeredWindowAttributes(hwnd_, KeyColor(), 255, LWA_COLORKEY);
 
   form_ = std::make_unique<TForm1>(*this);
   controls_ = std::make_unique<NativeControls>(
@@ -236,7 +236,7 @@ void MainWindow::ClientResized(int width, int height) {
       backWidth_ = width;
       backHeight_ = height;
       const RECT all{0, 0, std::max(1, width), std::max(1, height)};
-      HBRUSH key = CreateSolidBrush(kKeyColor);
+      HBRUSH key = CreateSolidBrush(KeyColor());
       FillRect(backDc_, &all, key);
       DeleteObject(key);
     }
@@ -335,7 +335,7 @@ void MainWindow::SetTransparentColor(bool on) {
   const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
   if (on) {
     SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(hwnd_, kKeyColor, 255, LWA_COLORKEY);
+    SetLayeredWindowAttributes(hwnd_, KeyColor(), 255, LWA_COLORKEY);
   } else {
     SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
   }

@@ -58,7 +58,7 @@ void FillPicture(QImage& image) {
 void BM_PointerMove(benchmark::State& state) {
   const auto what = static_cast<What>(state.range(0));
   const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-  MainWindow window(96);
+  MainWindow window(96, what == kLineFullRestore ? glasslate::Restore::kFull : glasslate::Restore::kPartial);
   window.ShowFirstTime();
   window.SetBorderStyle(glasslate::TBorderStyle::bsNone);
   window.SetTransparentColor(false);
@@ -80,8 +80,6 @@ void BM_PointerMove(benchmark::State& state) {
   form.SecondPoint = {3 * w / 4, h / 2};
   form.MeasureClicks = 1;
   form.ArcClicks = 2;
-  if (what == kLineFullRestore)
-    dynamic_cast<glasslate::QtCanvas&>(window.PaintBoxCanvas()).SetPartialRestore(false);
   form.RedrawOverlay();
   QApplication::processEvents();
 

@@ -35,7 +35,7 @@ void MainWindow::Dispatch(F&& f) {
   RunHandler(*this, std::forward<F>(f));
 }
 
-MainWindow::MainWindow(int32_t pixelsPerInch)
+MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
     : pixelsPerInch_(pixelsPerInch),
       placement_(*this, watch_),
       controls_(
@@ -45,7 +45,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch)
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
   surface_ = std::make_unique<ShapedX11Surface>(
-      *this, pixelsPerInch,
+      *this, pixelsPerInch, restore,
       OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
                    [this](QMouseEvent* event) { DrawingAreaMouse(event); },
                    [this] { return controls_.NativeOf(form_->Panel8).geometry(); },

@@ -12,6 +12,7 @@
 #include "settings/linux/reg_file_registry.h"
 #include "shell_qt/control_mirror.h"
 #include "shell_qt/overlay_surface.h"
+#include "shell_qt/qt_canvas.h"
 #include "shell_qt/window_placement.h"
 #include "shell_qt/x11_configure_wait.h"
 
@@ -21,7 +22,9 @@ class MainWindow : public QWidget, public Host {
   Q_OBJECT
 
  public:
-  MainWindow(int32_t pixelsPerInch);
+  // `restore` is how the canvas of the drawing redoes a repeated restore
+  // (the full one serves as a baseline to measure the partial one by).
+  explicit MainWindow(int32_t pixelsPerInch, Restore restore = Restore::kPartial);
   ~MainWindow() override;
 
   TForm1& Form() { return *form_; }

@@ -91,9 +91,10 @@ QColor ToQColor(TColor color) {
   return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
-QtCanvas::QtCanvas(int32_t pixelsPerInch, QImage* image)
+QtCanvas::QtCanvas(int32_t pixelsPerInch, QImage* image, Restore restore)
     : CanvasBase(pixelsPerInch, WindowFont(), clWindowText),
-      image_(image) {
+      image_(image),
+      partialRestore_(restore == Restore::kPartial) {
   SetBrushColor(clBtnFace);
   ForgetEverything();
 }

@@ -58,10 +58,16 @@ class PixelSource {
 
 class PixelWriter;
 
+// How a canvas redoes a repeat of its last whole copy or whole fill.
+enum class Restore {
+  kPartial,  // only the tiles drawn on since: what the product draws with
+  kFull,     // every pixel, every time: the baseline to compare against
+};
+
 class QtCanvas : public CanvasBase, public PixelSource {
  public:
   // Draws into `image`, which must outlive the canvas (see SetImage).
-  QtCanvas(int32_t pixelsPerInch, QImage* image);
+  QtCanvas(int32_t pixelsPerInch, QImage* image, Restore restore = Restore::kPartial);
   ~QtCanvas() override;
 
   // Points the canvas at another image (after a resize); settings stay.
@@ -95,8 +101,6 @@ class QtCanvas : public CanvasBase, public PixelSource {
   // The tiles that may hold another colour than `colour`, when the whole
   // image was last filled with it; none when the canvas cannot tell.
   std::optional<QRegion> DrawnSinceFill(TColor colour);
-  // Off: every CopyRect and FillRect works in full (for comparison in tests).
-  void SetPartialRestore(bool on) { partialRestore_ = on; }
 
  private:
   // The last full pixel-for-pixel copy, which a repeat of the same call
@@ -125,7 +129,7 @@ class QtCanvas : public CanvasBase, public PixelSource {
   bool CopyChangedTiles(const QImage& src, const QRect& dest);
 
   QImage* image_;
-  bool partialRestore_ = true;
+  const bool partialRestore_;
   std::optional<CopyBase> copyBase_;
   // The colour of the last fill of the whole image; only while no copy
   // (copyBase_) has come since.

@@ -18,10 +18,10 @@
 
 namespace glasslate {
 
-ShapedX11Surface::ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks)
+ShapedX11Surface::ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, Restore restore, OverlayHooks hooks)
     : window_(window),
       hooks_(std::move(hooks)),
-      canvas_(pixelsPerInch, &backBuffer_),
+      canvas_(pixelsPerInch, &backBuffer_, restore),
       drawingArea_(new DrawingAreaWidget(
           &window, [this](const QRegion& area) { Paint(area); }, hooks_.mouse)),
       x11Shape_(X11Shape::For(window)) {

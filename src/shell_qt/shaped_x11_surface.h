@@ -24,8 +24,9 @@ class X11Shape;
 
 class ShapedX11Surface : public OverlaySurface {
  public:
-  // Makes the drawing area as a child of `window`, which the shape cuts.
-  ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks);
+  // Makes the drawing area as a child of `window`, which the shape cuts;
+  // the back buffer's canvas restores the way `restore` says.
+  ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, Restore restore, OverlayHooks hooks);
   ~ShapedX11Surface() override;
   ShapedX11Surface(const ShapedX11Surface&) = delete;
   ShapedX11Surface& operator=(const ShapedX11Surface&) = delete;

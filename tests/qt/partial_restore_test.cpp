@@ -85,7 +85,6 @@ class PartialRestoreTest : public ::testing::Test {
     partialImage.fill(0xFF000000);
     fullImage.fill(0xFF000000);
     screen.fill(0xFF123456);  // whatever the window showed before
-    full.SetPartialRestore(false);
   }
 
   // Runs the move on both canvases, shows the changed region on the
@@ -121,7 +120,7 @@ class PartialRestoreTest : public ::testing::Test {
   std::optional<QtCanvas> snapshot;
   QImage partialImage, fullImage, screen;
   QtCanvas partial{96, &partialImage};
-  QtCanvas full{96, &fullImage};
+  QtCanvas full{96, &fullImage, Restore::kFull};
   TRect desktop{0, 0, kWidth, kHeight};
 };
 
@@ -215,9 +214,10 @@ TEST_F(PartialRestoreTest, AWholeCopySharesThePictureAndNeverWritesIntoIt) {
 
   // Shared again, then given pixels of its own ahead of the drawing: the
   // pixels stay, and the next moves still restore only what they cover.
-  partial.SetPartialRestore(false);
+  // Pointed at its image anew, the canvas forgets what it holds, so the
+  // next restore is a whole copy.
+  partial.SetImage(&partialImage);
   Run({"bare picture again", first, {}, {}, 0});
-  partial.SetPartialRestore(true);
   ASSERT_EQ(partialImage.constBits(), snapshotImage.constBits());
   partial.Unshare();
   EXPECT_NE(partialImage.constBits(), snapshotImage.constBits());

@@ -1,7 +1,7 @@
 // Bitmaps and the whole-display device context for the desktop picture.
 #pragma once
 
-#include "shell_win32/win32.h"
+#include "platform/windows/win32.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 
 #include "app/layout.h"
 #include "platform/ellipse_raster.h"
+#include "platform/windows/wide_text.h"
 #include "shell_win32/gdi_limits.h"
-#include "shell_win32/wide_text.h"
 
 namespace glasslate {
 

@@ -5,7 +5,7 @@
 // the pen, brush and font the settings ask for.
 #pragma once
 
-#include "shell_win32/win32.h"
+#include "platform/windows/win32.h"
 
 #include <map>
 

@@ -1,11 +1,11 @@
 // The entry point: the application, the one window, the message loop.
-#include "shell_win32/win32.h"
+#include "platform/windows/win32.h"
 
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
+#include "platform/windows/wide_text.h"
 #include "shell_win32/main_window.h"
-#include "shell_win32/wide_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "app/run_handler.h"
 #include "platform/exception.h"
 #include "platform/pixel.h"
+#include "platform/windows/wide_text.h"
 #include "shell_win32/gdi_bitmap.h"
-#include "shell_win32/wide_text.h"
 
 namespace glasslate {
 

@@ -4,7 +4,7 @@
 // the mouse through.
 #pragma once
 
-#include "shell_win32/win32.h"
+#include "platform/windows/win32.h"
 
 #include <functional>
 #include <memory>

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/exception.h"
+#include "platform/windows/wide_text.h"
 #include "shell_win32/gdi_canvas.h"
-#include "shell_win32/wide_text.h"
 
 // Last: its macros (SelectFont, ...) would rename the canvas's methods.
 #include <windowsx.h>

@@ -1,8 +1,8 @@
 #include "settings/windows/real_registry.h"
 
-#include "shell_win32/win32.h"
+#include "platform/windows/win32.h"
 
-#include "shell_win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace glasslate {
 

@@ -1,8 +1,9 @@
-// <windows.h> for the shell's files, with the macros that would rename the
-// core's own names taken back: the canvas's TextOut and CreateFontIndirect,
-// and the constants the core defines itself (charsets, font quality,
-// registry value types, the arrow keys) with the same values. Include it before any core
-// header, and call the wide or ANSI Win32 functions by their full names.
+// <windows.h> for the Windows code of the core and the Win32 shell, with
+// the macros that would rename the core's own names taken back: the
+// canvas's TextOut and CreateFontIndirect, and the constants the core
+// defines itself (charsets, font quality, registry value types, the arrow
+// keys) with the same values. Include it before any core header, and call
+// the wide or ANSI Win32 functions by their full names.
 #pragma once
 
 #ifndef NOMINMAX

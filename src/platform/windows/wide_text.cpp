@@ -1,6 +1,6 @@
-#include "shell_win32/wide_text.h"
+#include "platform/windows/wide_text.h"
 
-#include "shell_win32/win32.h"
+#include "platform/windows/win32.h"
 
 namespace glasslate {
 

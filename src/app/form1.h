@@ -100,6 +100,12 @@ class TForm1 : public TObject {
   void PaintBox1Click(TObject& Sender);
   void PaintBox1MouseMove(TObject& Sender, TShiftState Shift, int32_t X, int32_t Y);
 
+  // A key pressed while `focused` has the keyboard focus (null: the window
+  // itself or the drawing area). The window's key handler hears the keys of
+  // the window and of the two entry fields; keys typed into any other
+  // control stay there, as the window does not preview keys.
+  void KeyPressedIn(TControl* focused, uint16_t key, TShiftState shift);
+
   // Raw wheel rotation from the shell (120 units a notch; fine wheels send
   // less). Raises one wheel-up or wheel-down event per 120 units.
   void MouseWheel(int32_t delta);
@@ -131,6 +137,9 @@ class TForm1 : public TObject {
   Host& host_;
   std::vector<TControl*> controls_;
   int32_t wheelRemainder_ = 0;
+  // Between entering a capture mode and leaving it: the window is maximised
+  // over the desktop, whatever the platform reports as its state.
+  bool coversDesktop_ = false;
   // The first error of a show handler run by a border-style change, until
   // the mode change it belongs to raises it.
   std::exception_ptr heldShowError_;

@@ -35,13 +35,15 @@ void TForm1::ApplyMode() {
     SetBorderStyle(TBorderStyle::bsNone);
     Button1.SetVisible(true);
     host_.SetTransparentColor(false);
-    host_.SetWindowState(TWindowState::wsMaximized);
+    host_.CoverDesktop();
+    coversDesktop_ = true;
     return;
   }
 
   SetBorderStyle(TBorderStyle::bsSizeable);
-  if (host_.WindowState() != TWindowState::wsNormal) {
+  if (coversDesktop_ || host_.WindowState() != TWindowState::wsNormal) {
     host_.SetWindowState(TWindowState::wsNormal);
+    coversDesktop_ = false;
     // Before the first capture there are no saved bounds: a window the user
     // maximised keeps the bounds the platform restores rather than 0 x 0.
     if (SavedWidth > 0 && SavedHeight > 0) {

@@ -97,6 +97,11 @@ void TForm1::FormKeyDown(TObject&, uint16_t& Key, TShiftState Shift) {
   }
 }
 
+void TForm1::KeyPressedIn(TControl* focused, uint16_t key, TShiftState shift) {
+  if (focused != nullptr && focused->Kind() != ControlKind::Edit) return;
+  FormKeyDown(focused != nullptr ? static_cast<TObject&>(*focused) : *this, key, shift);
+}
+
 void TForm1::Panel2Click(TObject& Sender) {
   Canvas& canvas = host_.PaintBoxCanvas();
   for (TPanel* swatch : {&Panel2, &Panel3, &Panel4, &Panel5, &Panel6, &Panel7})

@@ -31,6 +31,21 @@ void TControl::NotifyChanged() {
   if (Changed) Changed(*this);
 }
 
+bool TakesFocus(const TControl& control) {
+  const ControlKind kind = control.Kind();
+  return control.TabOrder() >= 0 && control.Parent() != nullptr &&
+         (kind == ControlKind::Edit || kind == ControlKind::RadioButton || kind == ControlKind::Button);
+}
+
+std::vector<TControl*> TabCycle(const std::vector<TControl*>& controls) {
+  std::vector<TControl*> cycle;
+  for (TControl* c : controls)
+    if (TakesFocus(*c)) cycle.push_back(c);
+  std::stable_sort(cycle.begin(), cycle.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  return cycle;
+}
+
 void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
   NotifyChanged();

@@ -13,6 +13,7 @@
 // - A panel is clicked by a left press released over the same panel.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,14 @@ class TControl : public TObject {
   int tabOrder_ = -1;
 };
 
+// Whether the keyboard can give the control the focus: entry fields, radio
+// buttons and buttons inside the window with a place in the tab order.
+// Labels, panels and the drawing area never take it.
+bool TakesFocus(const TControl& control);
+// The controls Tab steps through, by tab order (ties in the given order).
+// A shell skips the hidden ones as it steps.
+std::vector<TControl*> TabCycle(const std::vector<TControl*>& controls);
+
 using TNotifyEvent = std::function<void(TObject& sender)>;
 
 // mbOther: back, forward and any further button. Its press is a press like
@@ -106,6 +115,9 @@ class TLabel : public TControl {
   explicit TLabel(std::string name) : TControl(ControlKind::Label, std::move(name)) {}
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  // A label grows to fit its caption, from its laid-out corner, and is
+  // never narrower than laid out: its width for a caption this wide.
+  int32_t FittedWidth(int32_t captionWidth) const { return std::max(Width(), captionWidth); }
 
  private:
   std::string caption_;

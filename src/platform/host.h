@@ -58,9 +58,15 @@ class Host {
   // show handler is run again by the core, not by the host.
   virtual TBorderStyle BorderStyle() const = 0;
   virtual void SetBorderStyle(TBorderStyle style) = 0;
-  // The user may maximise the window too, so the host reports the state.
+  // Maximised by the user or not, as the platform has it. wsNormal gives
+  // back a maximised window, or one covering the desktop, its frame's
+  // former state; the core then sets its bounds.
   virtual TWindowState WindowState() const = 0;
   virtual void SetWindowState(TWindowState state) = 0;
+  // What maximised means for the capture window: frameless, over the whole
+  // desktop from its top-left, so each pixel of the desktop picture lies
+  // where it was copied from.
+  virtual void CoverDesktop() = 0;
   // Colour-key see-through on or off: pixels of the layout's transparent
   // colour show what lies beneath.
   virtual void SetTransparentColor(bool on) = 0;

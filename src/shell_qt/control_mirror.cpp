@@ -94,8 +94,6 @@ void ControlMirror::Build(TForm1& form, QWidget& drawingArea) {
         w->setTextMargins(0, 0, 0, 0);
         connect(w, &QLineEdit::textEdited, this,
                 [this, edit](const QString& text) { dispatch_([&] { edit->SetText(text.toStdString()); }); });
-        w->installEventFilter(this);
-        edits_[w] = edit;
         native = w;
         break;
       }
@@ -110,16 +108,17 @@ void ControlMirror::Build(TForm1& form, QWidget& drawingArea) {
       }
     }
     natives_[model] = native;
+    if (model->Kind() != ControlKind::PaintBox) {
+      models_[native] = model;
+      native->installEventFilter(this);
+    }
     model->Changed = [this](TControl& c) { ShowModel(c); };
     ShowModel(*model);
   }
-  std::vector<std::pair<int, QWidget*>> order;
+  const std::vector<TControl*> cycle = TabCycle(form.Controls());
+  for (size_t i = 1; i < cycle.size(); ++i) QWidget::setTabOrder(natives_[cycle[i - 1]], natives_[cycle[i]]);
   for (TControl* model : form.Controls())
-    if (model->TabOrder() >= 0 && model->Parent() != nullptr) order.emplace_back(model->TabOrder(), natives_[model]);
-  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1].second, order[i].second);
-  for (TControl* model : form.Controls())
-    if (model->TabOrder() < 0 || model->Kind() == ControlKind::Label) natives_[model]->setFocusPolicy(Qt::NoFocus);
+    if (!TakesFocus(*model)) natives_[model]->setFocusPolicy(Qt::NoFocus);
   drawingArea.lower();
 }
 
@@ -142,10 +141,14 @@ void ControlMirror::Focus(TControl& control) {
       target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
+TControl* ControlMirror::ModelOf(const QObject* widget) const {
+  auto it = models_.find(widget);
+  return it == models_.end() ? nullptr : it->second;
+}
+
 bool ControlMirror::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    auto it = edits_.find(watched);
-    if (it != edits_.end()) keyDown_(*it->second, static_cast<QKeyEvent*>(event));
+    if (TControl* model = ModelOf(watched)) keyDown_(*model, static_cast<QKeyEvent*>(event));
   }
   return QObject::eventFilter(watched, event);
 }
@@ -164,8 +167,8 @@ void ControlMirror::ShowModel(TControl& c) {
     return;
   }
   if (c.Kind() != ControlKind::PaintBox) {
-    // Labels size themselves to their caption, from their laid-out corner.
-    const int width = c.Kind() == ControlKind::Label ? std::max(c.Width(), w->sizeHint().width()) : c.Width();
+    const int width =
+        c.Kind() == ControlKind::Label ? static_cast<TLabel&>(c).FittedWidth(w->sizeHint().width()) : c.Width();
     w->setGeometry(c.Left(), c.Top(), width, c.Height());
   }
   w->setVisible(c.Visible());
@@ -173,7 +176,7 @@ void ControlMirror::ShowModel(TControl& c) {
     case ControlKind::Label: {
       auto* label = static_cast<QLabel*>(w);
       label->setText(QString::fromStdString(static_cast<TLabel&>(c).Caption()));
-      label->resize(std::max(c.Width(), label->sizeHint().width()), c.Height());
+      label->resize(static_cast<TLabel&>(c).FittedWidth(label->sizeHint().width()), c.Height());
       break;
     }
     case ControlKind::Button:

@@ -19,8 +19,8 @@ class ControlMirror : public QObject {
  public:
   // Runs a call into the core the way the message loop does.
   using Dispatch = std::function<void(const std::function<void()>&)>;
-  // A key pressed in an entry field: the field and the key event.
-  using KeyDown = std::function<void(TObject& sender, QKeyEvent* event)>;
+  // A key pressed in a control: the control and the key event.
+  using KeyDown = std::function<void(TControl& focused, QKeyEvent* event)>;
 
   // Gives `window` the form's colour.
   ControlMirror(QWidget& window, Dispatch dispatch, KeyDown keyDown);
@@ -34,6 +34,8 @@ class ControlMirror : public QObject {
   // pieces made.
   void ShowControls();
   QWidget& NativeOf(const TControl& control) const { return *natives_.at(&control); }
+  // The control whose native widget `widget` is; null for any other.
+  TControl* ModelOf(const QObject* widget) const;
   // Gives the keyboard focus to the control's widget.
   void Focus(TControl& control);
 
@@ -48,8 +50,8 @@ class ControlMirror : public QObject {
   KeyDown keyDown_;
   TForm1* form_ = nullptr;
   std::map<const TControl*, QWidget*> natives_;
-  // The entry fields whose keys go to the form's key handler.
-  std::map<const QObject*, TControl*> edits_;
+  // Every native widget's control, for the keys typed into it.
+  std::map<const QObject*, TControl*> models_;
   // Until the window is first shown, controls are only placed.
   bool heldBack_ = true;
 };

@@ -40,7 +40,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
       placement_(*this, watch_),
       controls_(
           *this, [this](const std::function<void()>& call) { Dispatch(call); },
-          [this](TObject& sender, QKeyEvent* event) { SendKeyDown(sender, event); }) {
+          [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {
   setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
@@ -126,17 +126,17 @@ void MainWindow::DrawingAreaMouse(QMouseEvent* event) {
   }
 }
 
-void MainWindow::SendKeyDown(TObject& sender, QKeyEvent* event) {
-  uint16_t key = VirtualKey(event->key());
+void MainWindow::SendKeyDown(TControl* focused, QKeyEvent* event) {
+  const uint16_t key = VirtualKey(event->key());
   if (key == 0) return;  // only the arrow keys do anything
   const TShiftState shift = ShiftStateOf(*event);
-  Dispatch([&] { form_->FormKeyDown(sender, key, shift); });
+  Dispatch([&] { form_->KeyPressedIn(focused, key, shift); });
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  // Keys typed into other controls do not reach the window (no key preview).
-  QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr || focus == this || focus == &surface_->DrawingArea()) SendKeyDown(*form_, event);
+  // A key a control left unhandled comes up here too: the control's own
+  // report has already gone to the form.
+  if (controls_.ModelOf(QApplication::focusWidget()) == nullptr) SendKeyDown(nullptr, event);
   QWidget::keyPressEvent(event);
 }
 

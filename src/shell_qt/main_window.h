@@ -47,6 +47,7 @@ class MainWindow : public QWidget, public Host {
   void SetBorderStyle(TBorderStyle style) override;
   TWindowState WindowState() const override { return placement_.WindowState(); }
   void SetWindowState(TWindowState state) override;
+  void CoverDesktop() override { placement_.CoverDesktop(); }
   void SetTransparentColor(bool on) override;
   void SetActiveControl(TControl& control) override;
   void Close() override { close(); }
@@ -77,7 +78,8 @@ class MainWindow : public QWidget, public Host {
  private:
   // The mouse over the drawing area, passed to the paint box model.
   void DrawingAreaMouse(QMouseEvent* event);
-  void SendKeyDown(TObject& sender, QKeyEvent* event);
+  // A key pressed in a control, or in the window (focused null).
+  void SendKeyDown(TControl* focused, QKeyEvent* event);
 
   int32_t pixelsPerInch_;
   // The per-user settings file.

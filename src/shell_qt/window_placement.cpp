@@ -98,27 +98,31 @@ void WindowPlacement::SetBorderStyle(TBorderStyle style, const std::function<voi
 }
 
 TWindowState WindowPlacement::WindowState() const {
-  return (coversDesktop_ || window_.isMaximized()) ? TWindowState::wsMaximized : TWindowState::wsNormal;
+  return window_.isMaximized() ? TWindowState::wsMaximized : TWindowState::wsNormal;
 }
 
 void WindowPlacement::SetWindowState(TWindowState state) {
   if (state == TWindowState::wsMaximized) {
-    // Frameless and covering the whole virtual desktop from its top-left,
-    // so every pixel of the picture lies where it was copied from.
-    coversDesktop_ = true;
-    bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
-    const bool grows = window_.isVisible() && window_.size() != bounds_.size();
-    X11ConfigureWait grown(grows ? watch_.Get() : nullptr, grows ? window_.winId() : 0);
-    window_.setGeometry(bounds_);
-    window_.raise();
-    window_.activateWindow();
-    // The picture is drawn next: wait (briefly, the window manager may
-    // refuse) for the window to have its new size first.
-    grown.Until(bounds_.width(), bounds_.height(), 500);
+    window_.showMaximized();
     return;
   }
   coversDesktop_ = false;
   if (window_.isMaximized()) window_.showNormal();
+}
+
+void WindowPlacement::CoverDesktop() {
+  // Frameless and covering the whole virtual desktop from its top-left, so
+  // every pixel of the picture lies where it was copied from.
+  coversDesktop_ = true;
+  bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
+  const bool grows = window_.isVisible() && window_.size() != bounds_.size();
+  X11ConfigureWait grown(grows ? watch_.Get() : nullptr, grows ? window_.winId() : 0);
+  window_.setGeometry(bounds_);
+  window_.raise();
+  window_.activateWindow();
+  // The picture is drawn next: wait (briefly, the window manager may
+  // refuse) for the window to have its new size first.
+  grown.Until(bounds_.width(), bounds_.height(), 500);
 }
 
 }  // namespace glasslate

@@ -42,10 +42,14 @@ class WindowPlacement {
   // Tells the window manager the new style; `beforeWindowManagerTold` runs
   // once the style is recorded, before the window manager hears of it.
   void SetBorderStyle(TBorderStyle style, const std::function<void()>& beforeWindowManagerTold);
+  // Maximised or not by the window manager.
   TWindowState WindowState() const;
-  // Maximised: frameless over the whole desktop from its top-left, waiting
-  // (briefly) for the window to have that size.
+  // wsNormal also ends covering the desktop.
   void SetWindowState(TWindowState state);
+  // Over the whole desktop from its top-left, waiting (briefly) for the
+  // window to have that size. Until SetWindowState(wsNormal), the bounds
+  // the form sets are not asked of the window manager.
+  void CoverDesktop();
   bool CoversDesktop() const { return coversDesktop_; }
 
   // The window was moved or resized: by the user or the window manager,

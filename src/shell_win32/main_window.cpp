@@ -68,7 +68,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
   form_ = std::make_unique<TForm1>(*this);
   controls_ = std::make_unique<NativeControls>(
       hwnd_, font_, [this](const std::function<void()>& call) { Dispatch(call); },
-      [this](TObject& sender, WPARAM key) { SendKeyDown(sender, key); });
+      [this](TControl& focused, WPARAM key) { SendKeyDown(&focused, key); });
   controls_->Build(*form_);
   RECT client;
   GetClientRect(hwnd_, &client);
@@ -102,14 +102,7 @@ bool MainWindow::PreTranslate(const MSG& msg) {
   return false;
 }
 
-void MainWindow::Dispatch(const std::function<void()>& call) {
-  try {
-    RunHandler(*this, call);
-  } catch (...) {
-    // Nothing may unwind through the system's window procedures.
-    ShowError("");
-  }
-}
+void MainWindow::Dispatch(const std::function<void()>& call) { RunHandler(*this, call); }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
@@ -140,7 +133,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       if (wp != SIZE_MINIMIZED) ClientResized(LOWORD(lp), HIWORD(lp));
       return 0;
-    case WM_KEYDOWN: SendKeyDown(*form_, wp); return 0;
+    case WM_KEYDOWN: SendKeyDown(nullptr, wp); return 0;
     case WM_MOUSEWHEEL: {
       const int delta = GET_WHEEL_DELTA_WPARAM(wp);
       Dispatch([&] { form_->MouseWheel(delta); });
@@ -192,10 +185,10 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-void MainWindow::SendKeyDown(TObject& sender, WPARAM key) {
-  uint16_t code = static_cast<uint16_t>(key);
+void MainWindow::SendKeyDown(TControl* focused, WPARAM key) {
+  const uint16_t code = static_cast<uint16_t>(key);
   const TShiftState shift = KeyboardShift();
-  Dispatch([&] { form_->FormKeyDown(sender, code, shift); });
+  Dispatch([&] { form_->KeyPressedIn(focused, code, shift); });
 }
 
 void MainWindow::MouseDown(TMouseButton button, LPARAM lp, bool doubleClick) {
@@ -314,21 +307,22 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
 }
 
 TWindowState MainWindow::WindowState() const {
-  return coversDesktop_ || IsZoomed(hwnd_) ? TWindowState::wsMaximized : TWindowState::wsNormal;
+  return IsZoomed(hwnd_) ? TWindowState::wsMaximized : TWindowState::wsNormal;
 }
 
 void MainWindow::SetWindowState(TWindowState state) {
   if (state == TWindowState::wsMaximized) {
-    // Cover the whole desktop from its top-left, so each pixel of the
-    // picture lies where it was copied from. Placed directly rather than
-    // through the window manager's maximise, which under Wine leaves the
-    // window stuck at full size when it is given back its bounds.
-    coversDesktop_ = true;
-    SetWindowPos(hwnd_, nullptr, 0, 0, DesktopWidth(), DesktopHeight(), SWP_NOZORDER);
+    ShowWindow(hwnd_, SW_MAXIMIZE);
     return;
   }
-  coversDesktop_ = false;
   if (IsZoomed(hwnd_) || IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+}
+
+void MainWindow::CoverDesktop() {
+  // Placed directly rather than through the window manager's maximise,
+  // which under Wine leaves the window stuck at full size when it is given
+  // back its bounds.
+  SetWindowPos(hwnd_, nullptr, 0, 0, DesktopWidth(), DesktopHeight(), SWP_NOZORDER);
 }
 
 void MainWindow::SetTransparentColor(bool on) {

@@ -45,6 +45,7 @@ class MainWindow : public Host {
   void SetBorderStyle(TBorderStyle style) override;
   TWindowState WindowState() const override;
   void SetWindowState(TWindowState state) override;
+  void CoverDesktop() override;
   void SetTransparentColor(bool on) override;
   void SetActiveControl(TControl& control) override;
   void Close() override;
@@ -63,7 +64,8 @@ class MainWindow : public Host {
   // Runs a call into the core the way the message loop does: an error is
   // shown and the loop goes on.
   void Dispatch(const std::function<void()>& call);
-  void SendKeyDown(TObject& sender, WPARAM key);
+  // A key pressed in the window (focused null) or in an entry field.
+  void SendKeyDown(TControl* focused, WPARAM key);
   void MouseDown(TMouseButton button, LPARAM lp, bool doubleClick);
   void MouseUp(TMouseButton button, LPARAM lp);
   void ClientResized(int width, int height);
@@ -83,7 +85,6 @@ class MainWindow : public Host {
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<NativeControls> controls_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
-  bool coversDesktop_ = false;  // maximised for the desktop picture
   bool inPaint_ = false;
   bool destroyed_ = false;
 };

@@ -41,12 +41,6 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-bool TakesFocus(const TControl& c) {
-  return c.TabOrder() >= 0 && c.Parent() != nullptr &&
-         (c.Kind() == ControlKind::Edit || c.Kind() == ControlKind::RadioButton ||
-          c.Kind() == ControlKind::Button);
-}
-
 }  // namespace
 
 NativeControls::NativeControls(HWND window, HFONT font, Dispatch dispatch, KeyDown keyDown)
@@ -79,10 +73,7 @@ void NativeControls::Build(TForm1& form) {
     model->Changed = [this](TControl& c) { ShowModel(c); };
     ShowModel(*model);
   }
-  for (TControl* model : form.Controls())
-    if (TakesFocus(*model)) tabOrder_.push_back(model);
-  std::stable_sort(tabOrder_.begin(), tabOrder_.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  tabOrder_ = TabCycle(form.Controls());
 }
 
 HWND NativeControls::Create(TControl& model, HWND parent) {
@@ -121,16 +112,16 @@ void NativeControls::ShowModel(TControl& c) {
   if (!hwnd) return;
   switch (c.Kind()) {
     case ControlKind::Label: {
-      const std::wstring caption = Utf8ToWide(static_cast<TLabel&>(c).Caption());
+      auto& label = static_cast<TLabel&>(c);
+      const std::wstring caption = Utf8ToWide(label.Caption());
       SetWindowTextW(hwnd, caption.c_str());
-      // Labels size themselves to their caption, from their laid-out corner.
       HDC dc = GetDC(hwnd);
       HGDIOBJ old = SelectObject(dc, font_);
       SIZE size{0, 0};
       GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
       SelectObject(dc, old);
       ReleaseDC(hwnd, dc);
-      SetWindowPos(hwnd, nullptr, c.Left(), c.Top(), std::max<int>(c.Width(), size.cx), c.Height(),
+      SetWindowPos(hwnd, nullptr, c.Left(), c.Top(), label.FittedWidth(size.cx), c.Height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }

@@ -19,7 +19,7 @@ class NativeControls {
   // Runs a call into the core the way the message loop does.
   using Dispatch = std::function<void(const std::function<void()>&)>;
   // A key pressed in an entry field: the field and the virtual-key code.
-  using KeyDown = std::function<void(TObject& sender, WPARAM key)>;
+  using KeyDown = std::function<void(TControl& focused, WPARAM key)>;
 
   NativeControls(HWND window, HFONT font, Dispatch dispatch, KeyDown keyDown);
   ~NativeControls();

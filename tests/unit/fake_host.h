@@ -53,6 +53,8 @@ class FakeHost : public Host {
   }
   TWindowState WindowState() const override { return windowState; }
   void SetWindowState(TWindowState s) override { windowState = s; }
+  // The bounds stay as they are: a test sees the state, not a desktop.
+  void CoverDesktop() override { windowState = TWindowState::wsMaximized; }
   void SetTransparentColor(bool on) override { transparent = on; }
   void SetActiveControl(TControl& c) override { activeControl = &c; }
   void Close() override { ++closes; }

@@ -201,5 +201,52 @@ TEST_F(ToolbarTest, ExitCloses) {
   EXPECT_EQ(host.closes, 1);
 }
 
+TEST_F(ToolbarTest, KeysReachTheWindowFromItselfAndTheEntryFieldsOnly) {
+  const struct {
+    TControl* focused;
+    bool heard;
+  } cases[] = {{nullptr, true},           {&form.Edit1, true},  {&form.Edit2, true},   {&form.RadioButton3, false},
+               {&form.Button2, false},     {&form.Panel4, false}, {&form.Label2, false}, {&form.PaintBox1, false}};
+  for (const auto& c : cases) {
+    const std::string where = c.focused ? c.focused->Name() : "the window";
+    const double offset = form.Offset;
+    const int32_t left = host.left;
+    Input([&] { form.KeyPressedIn(c.focused, VK_RIGHT, ssShift | ssCtrl); });
+    EXPECT_NEAR(form.Offset, offset + (c.heard ? 0.1 : 0), 1e-9) << where;
+    EXPECT_EQ(host.left, left + (c.heard ? 1 : 0)) << where;
+  }
+}
+
+TEST_F(ToolbarTest, TabStepsThroughFieldsModeButtonsAndButtonsInTabOrder) {
+  std::vector<std::string> names;
+  for (const TControl* c : TabCycle(form.Controls())) names.push_back(c->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Button1", "Edit1", "RadioButton1", "RadioButton2", "RadioButton3",
+                                             "RadioButton4", "RadioButton5", "Edit2", "Button2"}));
+  // Equal tab orders keep the given order; a control outside the window,
+  // or without a tab order, takes no focus.
+  TPanel bar("bar");
+  TEdit b("b"), a("a"), loose("loose"), none("none");
+  for (TControl* c : {&b, &a, &none}) c->SetParent(&bar);
+  b.SetTabOrder(1), a.SetTabOrder(1), loose.SetTabOrder(0), none.SetTabOrder(-1), bar.SetTabOrder(0);
+  const std::vector<TControl*> cycle = TabCycle({&bar, &b, &loose, &none, &a});
+  EXPECT_EQ(cycle, (std::vector<TControl*>{&b, &a}));
+}
+
+TEST_F(ToolbarTest, ALabelGrowsToItsCaptionAndNeverShrinks) {
+  ASSERT_EQ(form.Label1.Width(), 25);
+  EXPECT_EQ(form.Label1.FittedWidth(0), 25);
+  EXPECT_EQ(form.Label1.FittedWidth(24), 25);
+  EXPECT_EQ(form.Label1.FittedWidth(26), 26);
+}
+
+TEST_F(ToolbarTest, AnErrorOfAnyKindIsShownAndNothingEscapesTheLoop) {
+  Input([] { throw 42; });
+  ASSERT_EQ(host.errors, std::vector<std::string>{kUnknownErrorMessage});
+  // The error display failing as well still ends at the loop.
+  host.onError = [] { throw std::bad_alloc(); };
+  EXPECT_NO_THROW(Input([] { throw std::runtime_error("first"); }));
+  EXPECT_EQ(host.errors.back(), "first");
+}
+
 }  // namespace
 }  // namespace glasslate

@@ -6,7 +6,7 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox x11-utils)
 # Only for the capture benchmark (bench/capture/measure.sh): the peer it is
 # measured beside, and the damage extension its probe watches the screen
 # with. Not needed to build or test.
-BENCH_PACKAGES=(flameshot libxdamage-dev)
+BENCH_PACKAGES=(flameshot libxdamage-dev fluxbox xcompmgr xdotool)  # the last three: the step benchmark's desktops and keys (bench/step/measure.sh)
 # The Windows program: the mingw-w64 cross compiler, and Wine to test it on
 # Xvfb (scripts/test-win32.sh); the bench script polls the screen with
 # x11-utils' xwininfo and ImageMagick's import.

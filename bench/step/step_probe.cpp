@@ -1,0 +1,356 @@
+// Times what the user waits for after pressing keys: from the first key
+// press to the screen standing still again, on the running X display.
+//
+// The screen is the whole root window, read again and again through shared
+// memory (XShmGetImage). It stands still once no read has differed from the
+// one before it for HOLD_MS, the processes listed in STEP_PROBE_PIDS (the X
+// server, the program, the window manager...) have been idle over that
+// time, and it differs from the screen before the presses; the time
+// reported is when the first read of that final picture came back. The
+// keys go through XTest, to whichever window has the keyboard focus, from a
+// thread of their own so they keep their pace while the screen is read.
+//
+//   step_probe keys PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S
+//     Waits for the screen to stand still (at most TIMEOUT_S), then holds
+//     Shift and types Right PRESSES times, INTERVAL_MS apart. Prints the
+//     milliseconds from the first press to the screen standing still, or
+//     "timeout" when it has not within TIMEOUT_S of the first press.
+//
+//   step_probe owned SELECTION
+//     Exit status 0 when some client owns that selection (a compositing
+//     manager owns _NET_WM_CM_S0 once it runs), 1 when none does.
+//
+//   step_probe floor TRIALS HOLD_MS
+//     The method's own floor: draws a small square on the root window (no
+//     program in between) and times it the same way, TRIALS times. Prints
+//     the median milliseconds and the median time of one full-screen read.
+//
+// STEP_PROBE_GAP_MS (default 2) is the pause between reads while the screen
+// moves, which leaves the X server time for the program being timed.
+// STEP_PROBE_VERBOSE=1 prints every change of the screen on stderr.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The whole root, read through shared memory into an image of its own.
+class ScreenReader {
+ public:
+  ScreenReader(Display* d, int w, int h) : d_(d) {
+    const int screen = DefaultScreen(d);
+    image_ = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
+                             nullptr, &shm_, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!image_) return;
+    bytes_ = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(h);
+    shm_.shmid = shmget(IPC_PRIVATE, bytes_, IPC_CREAT | 0600);
+    if (shm_.shmid < 0) return;
+    shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+    shm_.readOnly = False;
+    attached_ = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(d, &shm_);
+    XSync(d, False);
+    shmctl(shm_.shmid, IPC_RMID, nullptr);
+  }
+  ~ScreenReader() {
+    if (attached_) XShmDetach(d_, &shm_);
+    if (shm_.shmaddr && shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
+    if (image_) {
+      image_->data = nullptr;
+      XDestroyImage(image_);
+    }
+  }
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  bool Ok() const { return attached_; }
+  bool Read() { return XShmGetImage(d_, DefaultRootWindow(d_), image_, 0, 0, AllPlanes); }
+  const char* Data() const { return image_->data; }
+  size_t Bytes() const { return bytes_; }
+  bool Same(const ScreenReader& o) const { return std::memcmp(Data(), o.Data(), bytes_) == 0; }
+  bool Same(const std::vector<char>& o) const { return std::memcmp(Data(), o.data(), bytes_) == 0; }
+
+ private:
+  Display* d_;
+  XShmSegmentInfo shm_{};
+  XImage* image_ = nullptr;
+  size_t bytes_ = 0;
+  bool attached_ = false;
+};
+
+// Two readers in turn, so every read can be compared with the one before
+// it without copying.
+class Watcher {
+ public:
+  Watcher(Display* d) : d_(d) {
+    const int screen = DefaultScreen(d);
+    const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
+    readers_[0] = new ScreenReader(d, w, h);
+    readers_[1] = new ScreenReader(d, w, h);
+    const char* gap = std::getenv("STEP_PROBE_GAP_MS");
+    gap_ = std::chrono::microseconds(static_cast<long>(1000 * (gap ? std::atof(gap) : 2.0)));
+    verbose_ = std::getenv("STEP_PROBE_VERBOSE") != nullptr;
+    if (const char* pids = std::getenv("STEP_PROBE_PIDS")) {
+      std::istringstream list(pids);
+      for (long pid; list >> pid;) pids_.push_back(pid);
+    }
+  }
+  ~Watcher() {
+    delete readers_[0];
+    delete readers_[1];
+  }
+  bool Ok() const { return readers_[0]->Ok() && readers_[1]->Ok(); }
+
+  // Reads the screen once, `gap` after the read before. Returns whether
+  // it differs from the read before; Latest() is the new picture.
+  bool Next(Clock::duration gap) {
+    if (reads_ > 0) std::this_thread::sleep_for(gap);
+    current_ ^= 1;
+    const Clock::time_point start = Clock::now();
+    readers_[current_]->Read();
+    const Clock::duration took = Clock::now() - start;
+    readTimes_.push_back(Ms(took));
+    readNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+    ++reads_;
+    return reads_ == 1 || !readers_[current_]->Same(*readers_[current_ ^ 1]);
+  }
+  const ScreenReader& Latest() const { return *readers_[current_]; }
+
+  // Reads until nothing has changed for `hold`, at most until `deadline`.
+  bool WaitStill(Clock::duration hold, Clock::time_point deadline) {
+    const std::atomic<bool> done{true};
+    return Still(nullptr, Clock::now(), done, hold, deadline) >= 0;
+  }
+
+  // Reads from `start` until the screen stands still with `done` set and,
+  // when `before` is given, differs from it. Returns the milliseconds from
+  // `start` to the first read of that picture; -1 when it does not come
+  // before `deadline`.
+  //
+  // Standing still: no read has changed for `hold` and, over that time, the
+  // watched processes have used under 2 % of a core. A screen can stay put
+  // for seconds while the X server works through one long request (a read
+  // waits behind it), or while the program computes, so unchanged reads
+  // alone prove nothing. Reads come every few milliseconds until 200 ms
+  // pass without a change; then every 50 ms, so that the reads themselves
+  // hardly add to the X server's time, and any busy stretch brings the fast
+  // reads back.
+  double Still(const std::vector<char>* before, Clock::time_point start, const std::atomic<bool>& done,
+               Clock::duration hold, Clock::time_point deadline) {
+    constexpr auto kFastFor = std::chrono::milliseconds(200), kSlowGap = std::chrono::milliseconds(50),
+                   kWindow = std::chrono::milliseconds(250);
+    constexpr double kQuietShare = 0.02;
+    Clock::time_point lastChange = start;
+    bool changed = before == nullptr;  // the latest picture differs from `before`
+    bool fast = true;
+    Clock::time_point windowStart{}, quietSince{};
+    long long windowCpu = 0;
+    while (Clock::now() < deadline) {
+      if (Next(fast ? gap_ : std::chrono::duration_cast<Clock::duration>(kSlowGap))) {
+        lastChange = Clock::now();
+        if (before) changed = !Latest().Same(*before);
+        fast = true;
+        if (verbose_)
+          std::fprintf(stderr, "probe %9.2f ms: the screen changes%s\n", Ms(lastChange - start),
+                       changed ? "" : " (not from the picture before)");
+      }
+      const Clock::time_point now = Clock::now();
+      if (!changed || !done.load()) continue;
+      if (fast) {
+        if (now - lastChange < kFastFor) continue;
+        fast = false;
+        windowStart = quietSince = now;
+        windowCpu = CpuNs() - readNs_;
+        continue;
+      }
+      if (now - windowStart < kWindow) continue;
+      const long long cpu = CpuNs() - readNs_;  // the reads' own cost left out
+      const double share = static_cast<double>(cpu - windowCpu) / static_cast<double>((now - windowStart).count());
+      windowStart = now;
+      windowCpu = cpu;
+      if (share > kQuietShare) {
+        if (verbose_) std::fprintf(stderr, "probe %9.2f ms: still, but %.0f %% busy\n", Ms(now - start), 100 * share);
+        fast = true;
+        continue;
+      }
+      if (now - quietSince >= hold) return Ms(lastChange - start);
+    }
+    return -1;
+  }
+
+  // CPU time of every thread of the watched processes, in nanoseconds.
+  long long CpuNs() const {
+    long long total = 0;
+    for (long pid : pids_) {
+      const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+      DIR* dir = opendir(tasks.c_str());
+      if (!dir) continue;
+      while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        long long ns = 0;
+        if (stat >> ns) total += ns;
+      }
+      closedir(dir);
+    }
+    return total;
+  }
+
+  std::vector<char> Copy() const { return std::vector<char>(Latest().Data(), Latest().Data() + Latest().Bytes()); }
+  double MedianReadMs() {
+    if (readTimes_.empty()) return 0;
+    std::nth_element(readTimes_.begin(), readTimes_.begin() + static_cast<long>(readTimes_.size() / 2),
+                     readTimes_.end());
+    return readTimes_[readTimes_.size() / 2];
+  }
+
+ private:
+  Display* d_;
+  ScreenReader* readers_[2] = {nullptr, nullptr};
+  int current_ = 0;
+  long reads_ = 0;
+  std::vector<double> readTimes_;
+  Clock::duration gap_{};
+  std::vector<long> pids_;
+  long long readNs_ = 0;  // the time all reads took, about what the X server spent on them
+  bool verbose_ = false;
+};
+
+double TimeKeys(Display* d, Display* keys, int presses, int intervalMs, int holdMs, int timeoutS);
+
+int Keys(int presses, int intervalMs, int holdMs, int timeoutS) {
+  Display* d = XOpenDisplay(nullptr);
+  Display* keys = XOpenDisplay(nullptr);  // the key thread's own connection
+  if (!d || !keys) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  int event, error, major, minor;
+  if (!XTestQueryExtension(keys, &event, &error, &major, &minor)) {
+    std::fprintf(stderr, "no XTest on this display\n");
+    return 2;
+  }
+  const double ms = TimeKeys(d, keys, presses, intervalMs, holdMs, timeoutS);
+  if (ms == -2) {
+    std::fprintf(stderr, "cannot read the screen through shared memory\n");
+    return 2;
+  }
+  if (ms < 0)
+    std::printf("timeout\n");
+  else
+    std::printf("%.1f\n", ms);
+  XCloseDisplay(keys);
+  XCloseDisplay(d);
+  return ms < 0 ? 1 : 0;
+}
+
+// The milliseconds from the first press to the screen standing still; -1
+// on a timeout, -2 when the screen cannot be read.
+double TimeKeys(Display* d, Display* keys, int presses, int intervalMs, int holdMs, int timeoutS) {
+  Watcher watcher(d);
+  if (!watcher.Ok()) return -2;
+  const auto hold = std::chrono::milliseconds(holdMs);
+  const auto timeout = std::chrono::seconds(timeoutS);
+  if (!watcher.WaitStill(hold, Clock::now() + timeout)) return -1;  // never still before the presses
+  const std::vector<char> before = watcher.Copy();
+  const KeyCode shift = XKeysymToKeycode(keys, XK_Shift_L), right = XKeysymToKeycode(keys, XK_Right);
+
+  std::atomic<bool> done{false};
+  const Clock::time_point start = Clock::now();
+  std::thread typist([&] {
+    XTestFakeKeyEvent(keys, shift, True, CurrentTime);
+    for (int i = 0; i < presses; ++i) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(i) * intervalMs));
+      XTestFakeKeyEvent(keys, right, True, CurrentTime);
+      XTestFakeKeyEvent(keys, right, False, CurrentTime);
+      XFlush(keys);
+    }
+    XTestFakeKeyEvent(keys, shift, False, CurrentTime);
+    XSync(keys, False);
+    done = true;
+  });
+  const double ms = watcher.Still(&before, start, done, hold, start + timeout);
+  typist.join();
+  return ms;
+}
+
+int Floor(int trials, int holdMs) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  Watcher watcher(d);
+  if (!watcher.Ok()) {
+    std::fprintf(stderr, "cannot read the screen through shared memory\n");
+    return 2;
+  }
+  const Window root = DefaultRootWindow(d);
+  GC gc = XCreateGC(d, root, 0, nullptr);
+  XSetSubwindowMode(d, gc, IncludeInferiors);  // drawn over every window, as the screen shows it
+  const auto hold = std::chrono::milliseconds(holdMs);
+  std::vector<double> times;
+  const std::atomic<bool> done{true};
+  for (int i = 0; i < trials; ++i) {
+    if (!watcher.WaitStill(hold, Clock::now() + std::chrono::seconds(20))) break;
+    const std::vector<char> before = watcher.Copy();
+    XSetForeground(d, gc, (i % 2) ? 0xFF20FF : 0x20FF20);
+    const Clock::time_point start = Clock::now();
+    XFillRectangle(d, root, gc, 8 + 4 * i, 8, 16, 16);
+    XFlush(d);
+    const double ms = watcher.Still(&before, start, done, hold, start + std::chrono::seconds(20));
+    if (ms < 0) break;
+    times.push_back(ms);
+  }
+  if (times.empty()) {
+    std::printf("timeout\n");
+    return 1;
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("%.2f %.2f\n", times[times.size() / 2], watcher.MedianReadMs());
+  return 0;  // the display closes with the process, after the watcher
+}
+
+int Owned(const char* selection) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  const bool owned = XGetSelectionOwner(d, XInternAtom(d, selection, False)) != None;
+  XCloseDisplay(d);
+  return owned ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  if (what == "keys" && argc == 6)
+    return Keys(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (what == "owned" && argc == 3) return Owned(argv[2]);
+  if (what == "floor" && argc == 4) return Floor(std::atoi(argv[2]), std::atoi(argv[3]));
+  std::fprintf(stderr,
+               "usage: step_probe keys PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
+               "       step_probe owned SELECTION\n"
+               "       step_probe floor TRIALS HOLD_MS\n");
+  return 2;
+}

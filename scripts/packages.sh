@@ -2,11 +2,14 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxext-dev libxcb-shm0-dev libxcb-shape0-dev libxtst-dev
                 libfontconfig-dev
                 fonts-ipafont-gothic libgl-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox x11-utils)
-# Only for the capture benchmark (bench/capture/measure.sh): the peer it is
-# measured beside, and the damage extension its probe watches the screen
-# with. Not needed to build or test.
-BENCH_PACKAGES=(flameshot libxdamage-dev fluxbox xcompmgr xdotool)  # the last three: the step benchmark's desktops and keys (bench/step/measure.sh)
+# The end-to-end tests run under openbox, and the window's own cases also
+# under fluxbox and with xcompmgr compositing.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils)
+# Only for the benchmarks, not needed to build or test: the capture
+# benchmark's peer and the damage extension its probe watches the screen
+# with (bench/capture/measure.sh), and the keys the step benchmark types
+# (bench/step/measure.sh).
+BENCH_PACKAGES=(flameshot libxdamage-dev xdotool)
 # The Windows program: the mingw-w64 cross compiler, and Wine to test it on
 # Xvfb (scripts/test-win32.sh); the bench script polls the screen with
 # x11-utils' xwininfo and ImageMagick's import.

@@ -31,7 +31,7 @@ interval_ms=25
 [ -x "$build/glasslate" ] || { echo "missing $build/glasslate (build target glasslate)"; exit 1; }
 build=$(cd "$build" && pwd)
 for tool in xdotool Xvfb openbox fluxbox xcompmgr xprop g++; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (see BENCH_PACKAGES in scripts/packages.sh)"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "missing $tool (see scripts/packages.sh)"; exit 1; }
 done
 width=${size%x*}
 height=${size#*x}

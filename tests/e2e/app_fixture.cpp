@@ -34,6 +34,7 @@ void AppFixture::SetUp() {
   options.width = screenWidth_;
   options.height = screenHeight_;
   options.logDir = ArtifactDir();
+  ApplyDesktopFromEnvironment(options);
   if (!windowManagerConfig_.empty()) {
     options.windowManagerConfig = ArtifactDir() + "/openbox-rc.xml";
     std::ofstream out(options.windowManagerConfig);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -28,14 +29,27 @@ std::string RequireProgram(const std::string& program, const std::string& packag
 
 }  // namespace
 
+void ApplyDesktopFromEnvironment(XSessionOptions& options) {
+  const char* value = std::getenv("GLASSLATE_E2E_DESKTOP");
+  const std::string desktop = value ? value : "";
+  if (desktop.empty() || desktop == "openbox") return;
+  if (desktop == "fluxbox" || desktop == "fluxbox+xcompmgr") options.windowManagerKind = WindowManagerKind::kFluxbox;
+  else if (desktop != "openbox+xcompmgr")
+    throw std::runtime_error("GLASSLATE_E2E_DESKTOP: unknown desktop '" + desktop +
+                             "' (openbox, fluxbox, openbox+xcompmgr, fluxbox+xcompmgr)");
+  options.compositor = desktop.ends_with("+xcompmgr");
+}
+
 XSession::XSession(const XSessionOptions& options) : options_(options) {
   XSetErrorHandler(CountingErrorHandler);
   StartServer();
   if (options_.windowManager) StartWindowManager();
+  if (options_.compositor) StartCompositor();
 }
 
 XSession::~XSession() {
   if (display_ && probe_) XDestroyWindow(display_, probe_);
+  compositor_.reset();
   windowManager_.reset();
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
@@ -121,23 +135,62 @@ void XSession::StartServer() {
   if (!display_) throw std::runtime_error("cannot connect to Xvfb at " + displayName_);
 }
 
-void XSession::StartWindowManager() {
-  const std::string openbox = RequireProgram("openbox", "openbox");
-  ProcessOptions po;
-  po.argv = {openbox, "--sm-disable"};
-  if (!options_.windowManagerConfig.empty())
-    po.argv.insert(po.argv.end(), {"--config-file", options_.windowManagerConfig});
-  po.env["DISPLAY"] = displayName_;
-  po.logPath = options_.logDir + "/openbox.log";
-  windowManager_ = std::make_unique<Process>(po);
-  // A window manager announces itself by owning WM_S<screen>.
+bool XSession::WindowManagerAnnounced() const {
+  // Openbox owns WM_S<screen>; fluxbox only names its check window on the
+  // root (_NET_SUPPORTING_WM_CHECK), once it manages the screen.
   const Atom selection = XInternAtom(display_, ("WM_S" + std::to_string(DefaultScreen(display_))).c_str(), False);
-  const bool owned = WaitUntil(std::chrono::seconds(20), [&] {
+  if (XGetSelectionOwner(display_, selection) != None) return true;
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named = XGetWindowProperty(display_, Root(), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                        &after, &data) == Success &&
+                     type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return named;
+}
+
+void XSession::StartWindowManager() {
+  const bool fluxbox = options_.windowManagerKind == WindowManagerKind::kFluxbox;
+  const std::string name = fluxbox ? "fluxbox" : "openbox";
+  ProcessOptions po;
+  if (fluxbox) {
+    // Its settings go to a home of its own, in the log folder.
+    po.argv = {RequireProgram("fluxbox", "fluxbox")};
+    po.env["HOME"] = options_.logDir;
+  } else {
+    po.argv = {RequireProgram("openbox", "openbox"), "--sm-disable"};
+    if (!options_.windowManagerConfig.empty())
+      po.argv.insert(po.argv.end(), {"--config-file", options_.windowManagerConfig});
+  }
+  po.env["DISPLAY"] = displayName_;
+  po.logPath = options_.logDir + "/" + name + ".log";
+  windowManager_ = std::make_unique<Process>(po);
+  const bool announced = WaitUntil(std::chrono::seconds(20), [&] {
     if (windowManager_->Poll()) return true;
+    return WindowManagerAnnounced();
+  });
+  if (windowManager_->Poll() || !announced)
+    throw std::runtime_error(name + " did not take over the display (see " + po.logPath + ")");
+}
+
+void XSession::StartCompositor() {
+  ProcessOptions po;
+  po.argv = {RequireProgram("xcompmgr", "xcompmgr")};
+  po.env["DISPLAY"] = displayName_;
+  po.logPath = options_.logDir + "/xcompmgr.log";
+  compositor_ = std::make_unique<Process>(po);
+  // A compositing manager announces itself by owning _NET_WM_CM_S<screen>.
+  const Atom selection =
+      XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(display_))).c_str(), False);
+  const bool owned = WaitUntil(std::chrono::seconds(20), [&] {
+    if (compositor_->Poll()) return true;
     return XGetSelectionOwner(display_, selection) != None;
   });
-  if (windowManager_->Poll() || !owned)
-    throw std::runtime_error("openbox did not take over the display (see " + po.logPath + ")");
+  if (compositor_->Poll() || !owned)
+    throw std::runtime_error("xcompmgr did not take over compositing (see " + po.logPath + ")");
 }
 
 }  // namespace e2e

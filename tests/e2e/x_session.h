@@ -1,5 +1,6 @@
-// A private X server (Xvfb, display chosen by the server) with openbox as
-// window manager, torn down with everything it started.
+// A private X server (Xvfb, display chosen by the server) with a window
+// manager (openbox unless told otherwise) and, if asked, a compositing
+// manager, torn down with everything it started.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -11,16 +12,25 @@
 
 namespace e2e {
 
+enum class WindowManagerKind { kOpenbox, kFluxbox };
+
 struct XSessionOptions {
   int width = 1920;
   int height = 1080;
   int depth = 24;
   bool windowManager = true;
+  WindowManagerKind windowManagerKind = WindowManagerKind::kOpenbox;
+  // xcompmgr as compositing manager, once the window manager runs.
+  bool compositor = false;
   // An rc.xml for openbox to use instead of its own; empty: its own.
   std::string windowManagerConfig;
   // Folder for the server's and window manager's logs.
   std::string logDir = "/tmp";
 };
+
+// The desktop GLASSLATE_E2E_DESKTOP names: "openbox" (also when unset),
+// "fluxbox", "openbox+xcompmgr" or "fluxbox+xcompmgr". Throws for any other.
+void ApplyDesktopFromEnvironment(XSessionOptions& options);
 
 class XSession {
  public:
@@ -50,11 +60,14 @@ class XSession {
  private:
   void StartServer();
   void StartWindowManager();
+  bool WindowManagerAnnounced() const;
+  void StartCompositor();
 
   XSessionOptions options_;
   std::string displayName_;
   std::unique_ptr<Process> server_;
   std::unique_ptr<Process> windowManager_;
+  std::unique_ptr<Process> compositor_;
   Display* display_ = nullptr;
   Window probe_ = 0;  // unmapped; the window manager answers frame requests for it
 };

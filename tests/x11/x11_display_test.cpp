@@ -1,7 +1,9 @@
 // Reading the desktop from a real X server: the root holds a pattern in
 // which every pixel differs from its neighbours, and every pixel read must
 // be the one at its place, whatever the rectangle's width, however many
-// bands it takes and wherever it leaves the screen.
+// bands it takes and wherever it leaves the screen; and a copy from the
+// display canvas into a picture, read straight into it where it can be,
+// gives the pixels of the plain copy.
 // Xlib's macros clash with the test framework's names: it comes first.
 #include <gtest/gtest.h>
 
@@ -20,7 +22,28 @@
 
 namespace {
 
+using glasslate::TRect;
+using glasslate::X11DisplayCanvas;
 using glasslate::X11DisplayDevice;
+
+// The display canvas, counting its straight reads into a target.
+class CountingDisplayCanvas : public X11DisplayCanvas {
+ public:
+  using X11DisplayCanvas::X11DisplayCanvas;
+  bool CopyInto(const TRect& rect, QImage& target, QPoint at) override {
+    const bool done = X11DisplayCanvas::CopyInto(rect, target, at);
+    straight += done ? 1 : 0;
+    return done;
+  }
+  int straight = 0;
+};
+
+// The plain path: the pixels are read into an image of their own first.
+class PlainDisplayCanvas : public X11DisplayCanvas {
+ public:
+  using X11DisplayCanvas::X11DisplayCanvas;
+  bool CopyInto(const TRect&, QImage&, QPoint) override { return false; }
+};
 
 class X11DisplayTest : public ::testing::Test {
  protected:
@@ -103,6 +126,44 @@ TEST_F(X11DisplayTest, EveryPixelComesFromItsPlace) {
   const QImage again = device->Grab(QRect(0, 0, 1000, 700));
   ASSERT_FALSE(again.isNull());
   EXPECT_EQ(Problem(again, QRect(0, 0, 1000, 700), QPoint(0, 0)), "");
+}
+
+TEST_F(X11DisplayTest, AStraightReadIntoThePictureEqualsThePlainCopy) {
+  const std::unique_ptr<X11DisplayDevice> device = X11DisplayDevice::Open();
+  ASSERT_NE(device, nullptr);
+  CountingDisplayCanvas fast(*device);
+  PlainDisplayCanvas plain(*device);
+  const struct {
+    const char* what;
+    TRect dest, source;
+    bool straight;  // whether the straight read serves
+  } cases[] = {
+      {"the whole screen onto the whole picture", {0, 0, 1000, 700}, {0, 0, 1000, 700}, true},
+      {"an odd rectangle to another place", {3, 7, 336, 697}, {17, 2, 350, 692}, true},
+      {"one pixel in the last corner", {999, 699, 1000, 700}, {0, 0, 1, 1}, true},
+      {"a source leaving the screen at the top left", {0, 0, 300, 200}, {-20, -10, 280, 190}, true},
+      {"a source leaving the screen at the bottom right", {10, 10, 210, 110}, {900, 650, 1100, 750}, true},
+      {"turned rectangles", {336, 697, 3, 7}, {350, 692, 17, 2}, true},
+      {"a place partly off the picture", {-5, 600, 95, 800}, {0, 0, 100, 200}, false},
+      {"a place wholly off the picture", {2000, 0, 2100, 100}, {0, 0, 100, 100}, false},
+      {"scaled", {0, 0, 500, 350}, {0, 0, 1000, 700}, false},
+      {"empty", {10, 10, 10, 10}, {0, 0, 0, 0}, false},
+  };
+  for (const auto& c : cases) {
+    glasslate::QtBitmap fastPicture(96), plainPicture(96);
+    for (glasslate::QtBitmap* picture : {&fastPicture, &plainPicture}) {
+      picture->SetWidth(1000);
+      picture->SetHeight(700);
+      picture->Image().fill(0xFF123456);
+    }
+    const int before = fast.straight;
+    fastPicture.GetCanvas().CopyRect(c.dest, fast, c.source);
+    plainPicture.GetCanvas().CopyRect(c.dest, plain, c.source);
+    static_cast<glasslate::QtCanvas&>(fastPicture.GetCanvas()).Flush();
+    static_cast<glasslate::QtCanvas&>(plainPicture.GetCanvas()).Flush();
+    EXPECT_EQ(fast.straight - before, c.straight ? 1 : 0) << c.what;
+    EXPECT_TRUE(fastPicture.Image() == plainPicture.Image()) << c.what;
+  }
 }
 
 }  // namespace

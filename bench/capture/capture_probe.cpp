@@ -33,8 +33,6 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "../shm_screen_reader.h"
 #include "process.h"
 #include "x_windows.h"
 
@@ -87,45 +86,6 @@ void Note(Clock::time_point start, const char* what) {
   static const bool verbose = std::getenv("CAPTURE_PROBE_VERBOSE") != nullptr;
   if (verbose) std::fprintf(stderr, "probe %8.2f ms: %s\n", MsSince(start), what);
 }
-
-// The whole root, read through shared memory.
-class ScreenReader {
- public:
-  ScreenReader(Display* d, int w, int h) : d_(d) {
-    const int screen = DefaultScreen(d);
-    image_ = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
-                             nullptr, &shm_, static_cast<unsigned>(w), static_cast<unsigned>(h));
-    if (!image_) return;
-    shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(h),
-                        IPC_CREAT | 0600);
-    if (shm_.shmid < 0) return;
-    shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-    shm_.readOnly = False;
-    attached_ = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(d, &shm_);
-    XSync(d, False);
-    shmctl(shm_.shmid, IPC_RMID, nullptr);
-  }
-  ~ScreenReader() {
-    if (attached_) XShmDetach(d_, &shm_);
-    if (shm_.shmaddr && shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
-    if (image_) {
-      image_->data = nullptr;
-      XDestroyImage(image_);
-    }
-  }
-  bool Ok() const { return attached_ && image_->bits_per_pixel == 32; }
-  bool Read() { return XShmGetImage(d_, DefaultRootWindow(d_), image_, 0, 0, AllPlanes); }
-  uint32_t At(int x, int y) const {
-    return reinterpret_cast<const uint32_t*>(image_->data + static_cast<ptrdiff_t>(y) * image_->bytes_per_line)[x] &
-           0xFFFFFF;
-  }
-
- private:
-  Display* d_;
-  XShmSegmentInfo shm_{};
-  XImage* image_ = nullptr;
-  bool attached_ = false;
-};
 
 class Probe {
  public:

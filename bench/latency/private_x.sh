@@ -1,6 +1,8 @@
-# Sourced by the scripts here: start_x WIDTHxHEIGHT starts a private Xvfb of
-# that size with openbox and exports DISPLAY; stop_x ends both.
-start_x() {
+# Sourced by the benchmark scripts: start_x WIDTHxHEIGHT starts a private
+# Xvfb of that size with openbox and exports DISPLAY; stop_x ends both.
+# start_xvfb WIDTHxHEIGHT starts only the server (x_pid, and x_tmp, a
+# folder that goes with it).
+start_xvfb() {
   x_tmp=$(mktemp -d)
   exec 3> "$x_tmp/displayfd"
   Xvfb -displayfd 3 -screen 0 "$1x24" -noreset -nolisten tcp >/dev/null 2>&1 &
@@ -9,6 +11,10 @@ start_x() {
   for _ in $(seq 200); do [ -s "$x_tmp/displayfd" ] && break; sleep 0.05; done
   [ -s "$x_tmp/displayfd" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=:$(head -n1 "$x_tmp/displayfd")
+}
+
+start_x() {
+  start_xvfb "$1" || return 1
   openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!
   # openbox is up once it has set its check window on the root ("no such

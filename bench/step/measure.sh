@@ -54,25 +54,22 @@ stop_desktop() {
   done
   for pid in $left; do kill -KILL "$pid" 2>/dev/null || true; done
   for pid in $app $cm_pid $wm_pid $x_pid; do wait "$pid" 2>/dev/null || true; done
-  x_pid= wm_pid= cm_pid= app=
+  [ -z "${x_tmp:-}" ] || rm -rf "$x_tmp"
+  x_pid= wm_pid= cm_pid= app= x_tmp=
 }
 trap 'stop_desktop; rm -rf "$work"' EXIT
 
 g++ -O2 -std=c++17 -pthread -o "$work/step_probe" "$here/step_probe.cpp" -lX11 -lXext -lXtst
 probe=$work/step_probe
 
+. "$here/../latency/private_x.sh"
+
 # start_server: a private Xvfb; DISPLAY is exported.
 start_server() {
   local dir=$work/desktop
   rm -rf "$dir"
   mkdir -p "$dir/home" "$dir/config" "$dir/app-config"
-  exec 3> "$dir/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp >/dev/null 2>&1 &
-  x_pid=$!
-  exec 3>&-
-  for _ in $(seq 200); do [ -s "$dir/displayfd" ] && break; sleep 0.05; done
-  [ -s "$dir/displayfd" ] || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=:$(head -n1 "$dir/displayfd")
+  start_xvfb "$size"
 }
 
 # start_desktop WM COMPOSITOR: a private Xvfb with WM (none, openbox or

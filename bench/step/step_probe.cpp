@@ -30,12 +30,9 @@
 // STEP_PROBE_VERBOSE=1 prints every change of the screen on stderr.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dirent.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,60 +41,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "../shm_screen_reader.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The whole root, read through shared memory into an image of its own.
-class ScreenReader {
- public:
-  ScreenReader(Display* d, int w, int h) : d_(d) {
-    const int screen = DefaultScreen(d);
-    image_ = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
-                             nullptr, &shm_, static_cast<unsigned>(w), static_cast<unsigned>(h));
-    if (!image_) return;
-    bytes_ = static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(h);
-    shm_.shmid = shmget(IPC_PRIVATE, bytes_, IPC_CREAT | 0600);
-    if (shm_.shmid < 0) return;
-    shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-    shm_.readOnly = False;
-    attached_ = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(d, &shm_);
-    XSync(d, False);
-    shmctl(shm_.shmid, IPC_RMID, nullptr);
-  }
-  ~ScreenReader() {
-    if (attached_) XShmDetach(d_, &shm_);
-    if (shm_.shmaddr && shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
-    if (image_) {
-      image_->data = nullptr;
-      XDestroyImage(image_);
-    }
-  }
-  ScreenReader(const ScreenReader&) = delete;
-  ScreenReader& operator=(const ScreenReader&) = delete;
-
-  bool Ok() const { return attached_; }
-  bool Read() { return XShmGetImage(d_, DefaultRootWindow(d_), image_, 0, 0, AllPlanes); }
-  const char* Data() const { return image_->data; }
-  size_t Bytes() const { return bytes_; }
-  bool Same(const ScreenReader& o) const { return std::memcmp(Data(), o.Data(), bytes_) == 0; }
-  bool Same(const std::vector<char>& o) const { return std::memcmp(Data(), o.data(), bytes_) == 0; }
-
- private:
-  Display* d_;
-  XShmSegmentInfo shm_{};
-  XImage* image_ = nullptr;
-  size_t bytes_ = 0;
-  bool attached_ = false;
-};
 
 // Two readers in turn, so every read can be compared with the one before
 // it without copying.
@@ -106,8 +63,8 @@ class Watcher {
   Watcher(Display* d) : d_(d) {
     const int screen = DefaultScreen(d);
     const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
-    readers_[0] = new ScreenReader(d, w, h);
-    readers_[1] = new ScreenReader(d, w, h);
+    readers_[0] = std::make_unique<ScreenReader>(d, w, h);
+    readers_[1] = std::make_unique<ScreenReader>(d, w, h);
     const char* gap = std::getenv("STEP_PROBE_GAP_MS");
     gap_ = std::chrono::microseconds(static_cast<long>(1000 * (gap ? std::atof(gap) : 2.0)));
     verbose_ = std::getenv("STEP_PROBE_VERBOSE") != nullptr;
@@ -115,10 +72,6 @@ class Watcher {
       std::istringstream list(pids);
       for (long pid; list >> pid;) pids_.push_back(pid);
     }
-  }
-  ~Watcher() {
-    delete readers_[0];
-    delete readers_[1];
   }
   bool Ok() const { return readers_[0]->Ok() && readers_[1]->Ok(); }
 
@@ -227,7 +180,7 @@ class Watcher {
 
  private:
   Display* d_;
-  ScreenReader* readers_[2] = {nullptr, nullptr};
+  std::unique_ptr<ScreenReader> readers_[2];
   int current_ = 0;
   long reads_ = 0;
   std::vector<double> readTimes_;

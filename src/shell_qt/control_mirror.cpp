@@ -119,7 +119,9 @@ void ControlMirror::Build(TForm1& form, QWidget& drawingArea) {
   for (size_t i = 1; i < cycle.size(); ++i) QWidget::setTabOrder(natives_[cycle[i - 1]], natives_[cycle[i]]);
   for (TControl* model : form.Controls())
     if (!TakesFocus(*model)) natives_[model]->setFocusPolicy(Qt::NoFocus);
-  drawingArea.lower();
+  // Beneath the toolbar; a drawing area with a window of its own is
+  // stacked by its surface.
+  if (!drawingArea.isWindow()) drawingArea.lower();
 }
 
 void ControlMirror::ShowControls() {
@@ -163,7 +165,7 @@ void ControlMirror::ShowModel(TControl& c) {
     // toolkit's accessibility layer, whose first use waits on the session
     // bus, time better spent while the window manager frames the window.
     if (c.Kind() != ControlKind::PaintBox) w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
-    w->hide();
+    if (!w->isWindow()) w->hide();
     return;
   }
   if (c.Kind() != ControlKind::PaintBox) {
@@ -171,7 +173,9 @@ void ControlMirror::ShowModel(TControl& c) {
         c.Kind() == ControlKind::Label ? static_cast<TLabel&>(c).FittedWidth(w->sizeHint().width()) : c.Width();
     w->setGeometry(c.Left(), c.Top(), width, c.Height());
   }
-  w->setVisible(c.Visible());
+  // A drawing area with a window of its own shows while the window does,
+  // as its surface keeps it.
+  if (!w->isWindow()) w->setVisible(c.Visible());
   switch (c.Kind()) {
     case ControlKind::Label: {
       auto* label = static_cast<QLabel*>(w);

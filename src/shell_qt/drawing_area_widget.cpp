@@ -5,9 +5,28 @@
 
 namespace glasslate {
 
-DrawingAreaWidget::DrawingAreaWidget(QWidget* parent, std::function<void(const QRegion&)> paint,
-                                     std::function<void(QMouseEvent*)> mouse)
-    : QWidget(parent), paint_(std::move(paint)), mouse_(std::move(mouse)) {
+namespace {
+
+Qt::WindowFlags FlagsFor(bool ownWindow) {
+  if (!ownWindow) return {};
+  return Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+         Qt::NoDropShadowWindowHint;
+}
+
+}  // namespace
+
+DrawingAreaWidget::DrawingAreaWidget(QWidget* parent, bool ownWindow, std::function<void(const QRegion&)> paint,
+                                     std::function<void(QMouseEvent*)> mouse, std::function<void(QWheelEvent*)> wheel)
+    : QWidget(parent, FlagsFor(ownWindow)),
+      paint_(std::move(paint)),
+      mouse_(std::move(mouse)),
+      wheel_(std::move(wheel)) {
+  if (ownWindow) {
+    // Not the program's window to a window list or a search by title.
+    setWindowTitle(QStringLiteral("drawing area"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+  }
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);

@@ -1,5 +1,7 @@
 // The drawing area: fills the client area under the toolbar and passes its
-// paints and the mouse to the surface that owns it.
+// paints, the mouse and the wheel to the surface that owns it. Either a
+// child of the window, or a window of its own that the window manager never
+// sees, kept over the client area.
 #pragma once
 
 #include <QWidget>
@@ -12,8 +14,10 @@ class DrawingAreaWidget : public QWidget {
   // On X11 the widget has a native window of its own and paints on screen:
   // the surface shows it straight from the back buffer, not through the
   // toolkit's backing store.
-  DrawingAreaWidget(QWidget* parent, std::function<void(const QRegion&)> paint,
-                    std::function<void(QMouseEvent*)> mouse);
+  // `ownWindow`: a window of its own (on X11 only), never focused, over
+  // `parent`.
+  DrawingAreaWidget(QWidget* parent, bool ownWindow, std::function<void(const QRegion&)> paint,
+                    std::function<void(QMouseEvent*)> mouse, std::function<void(QWheelEvent*)> wheel);
   QPaintEngine* paintEngine() const override;
 
  protected:
@@ -22,10 +26,13 @@ class DrawingAreaWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override { mouse_(e); }
   void mouseReleaseEvent(QMouseEvent* e) override { mouse_(e); }
   void mouseMoveEvent(QMouseEvent* e) override { mouse_(e); }
+  // Passed on, not left to rise to the parent: a window of its own has none.
+  void wheelEvent(QWheelEvent* e) override { wheel_(e); }
 
  private:
   std::function<void(const QRegion&)> paint_;
   std::function<void(QMouseEvent*)> mouse_;
+  std::function<void(QWheelEvent*)> wheel_;
 };
 
 }  // namespace glasslate

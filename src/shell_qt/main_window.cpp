@@ -48,6 +48,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
       *this, pixelsPerInch, restore,
       OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
                    [this](QMouseEvent* event) { DrawingAreaMouse(event); },
+                   [this](QWheelEvent* event) { wheelEvent(event); },
                    [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
                    // The window is on screen: the connection that entering
                    // capture waits on can open now without holding up the start.

@@ -11,6 +11,7 @@
 #include "platform/canvas.h"
 
 class QMouseEvent;
+class QWheelEvent;
 class QWidget;
 
 namespace glasslate {
@@ -21,6 +22,8 @@ struct OverlayHooks {
   std::function<void()> drawForm;
   // A mouse event over the drawing area.
   std::function<void(QMouseEvent*)> mouse;
+  // The wheel turned over the drawing area.
+  std::function<void(QWheelEvent*)> wheel;
   // The part of the window that always shows (the toolbar).
   std::function<QRect()> alwaysShown;
   // The drawing has been put on screen.

@@ -13,6 +13,8 @@
 #include "shell_qt/see_through_mask.h"
 #include "shell_qt/toolkit_x11.h"
 #include "shell_qt/x11_expose_watch.h"
+#include "shell_qt/x11_frame_follower.h"
+#include "shell_qt/x11_frame_pacer.h"
 #include "shell_qt/x11_presenter.h"
 #include "shell_qt/x11_shape.h"
 
@@ -22,9 +24,23 @@ ShapedX11Surface::ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, Resto
     : window_(window),
       hooks_(std::move(hooks)),
       canvas_(pixelsPerInch, &backBuffer_, restore),
-      drawingArea_(new DrawingAreaWidget(
-          &window, [this](const QRegion& area) { Paint(area); }, hooks_.mouse)),
       x11Shape_(X11Shape::For(window)) {
+  // Where the server shapes windows, the drawing gets a window of its own.
+  ownWindow_ = x11Shape_ != nullptr;
+  drawingArea_ = new DrawingAreaWidget(
+      &window, ownWindow_, [this](const QRegion& area) { Paint(area); }, hooks_.mouse, hooks_.wheel);
+  if (ownWindow_) {
+    toolbarShape_ = std::move(x11Shape_);
+    x11Shape_ = X11Shape::For(*drawingArea_);
+    follower_ = X11FrameFollower::For(window, *drawingArea_);
+  }
+  pacer_ = X11FramePacer::For();
+  // Checks often while a drawing waits: the server's answer is taken off
+  // the connection as it comes, and the wait ends at the next check.
+  catchUp_.setInterval(1);
+  QObject::connect(&catchUp_, &QTimer::timeout, [this] {
+    if (!pacer_->Behind()) SendDrawing();
+  });
   if (ToolkitXcbConnection())
     exposeWatch_ = std::make_unique<X11ExposeWatch>(*drawingArea_, [this](const QRect& rect, uint32_t sequence) {
       if (wholeShownFrom_ && !SequenceBefore(sequence, *wholeShownFrom_)) lostSinceWholeShown_ += rect;
@@ -61,7 +77,13 @@ void ShapedX11Surface::Resize(QSize size, bool overDesktop) {
     canvas_.SetImage(&backBuffer_);
     shapeInSharedCopy_ = false;  // laid out for the old size
   }
-  drawingArea_->setGeometry(0, 0, size.width(), size.height());
+  // Over the desktop, the client area lies at the desktop's corner: the
+  // picture is put at once, and the drawing area must not move under it
+  // afterwards (what a move uncovers is not all exposed again).
+  if (follower_)
+    follower_->Follow(overDesktop ? std::optional<QPoint>(QPoint(0, 0)) : std::nullopt);
+  else
+    drawingArea_->setGeometry(0, 0, size.width(), size.height());
   drawingCurrent_ = false;
   wholeShownFrom_.reset();
   drawingArea_->update();
@@ -75,19 +97,47 @@ void ShapedX11Surface::SetSeeThrough(bool on) {
 }
 
 void ShapedX11Surface::TakeOffShape() {
-  if (shape_.isEmpty()) return;
+  // A window of its own is no window manager's work to reshape.
+  if (ownWindow_ || shape_.isEmpty()) return;
   SetShape(QRegion());
   drawingCurrent_ = false;
   drawingArea_->update();
 }
 
+QWidget& ShapedX11Surface::ShownIn() { return ownWindow_ ? *drawingArea_ : window_; }
+
+void ShapedX11Surface::ShapeToolbar() {
+  if (!toolbarShape_) return;
+  const QRect toolbar = hooks_.alwaysShown();
+  // Shaped once it has a native window (before it is first mapped), and
+  // again if the toolkit makes a new one.
+  const WId window = window_.internalWinId();
+  if (window == 0 || (toolbarShaped_ == toolbar && toolbarShapedOn_ == window)) return;
+  toolbarShape_->Set(QRegion(toolbar));
+  toolbarShaped_ = toolbar;
+  toolbarShapedOn_ = window;
+}
+
 void ShapedX11Surface::ShowDrawnChanges() {
   canvas_.Flush();
   drawingCurrent_ = true;
-  if (seeThrough_) RebuildShape();
+  ShapeToolbar();
   // A paint shows only its own area; what changed elsewhere stays noted in
   // the canvas and goes out with the next put.
-  if (inPaint_) return;
+  if (inPaint_) {
+    if (seeThrough_) RebuildShape();
+    return;
+  }
+  if (pacer_ && pacer_->Behind()) {
+    if (!catchUp_.isActive()) catchUp_.start();
+    return;
+  }
+  SendDrawing();
+}
+
+void ShapedX11Surface::SendDrawing() {
+  catchUp_.stop();
+  if (seeThrough_) RebuildShape();
   // Only what changed since the last put: for the live preview, the tiles
   // the previous and the new drawing cover.
   const QRegion changed = canvas_.TakeChangedRegion();
@@ -102,6 +152,7 @@ void ShapedX11Surface::ShowDrawnChanges() {
     else
       drawingArea_->repaint(changed);
   }
+  if (pacer_) pacer_->Mark();
 }
 
 void ShapedX11Surface::RebuildShape() {
@@ -133,6 +184,7 @@ void ShapedX11Surface::SetShape(const QRegion& region) {
 }
 
 void ShapedX11Surface::DrawIfStale() {
+  ShapeToolbar();
   if (!drawingCurrent_) {
     inPaint_ = true;
     hooks_.drawForm();
@@ -170,7 +222,8 @@ void ShapedX11Surface::PutTiles(X11Presenter& presenter, const QRegion& tiles) {
   // Until the window manager has mapped the window, what is put is lost,
   // and putting it only holds up the mapping; the expose that follows shows
   // the drawing.
-  if (!window_.windowHandle() || !window_.windowHandle()->isExposed()) return;
+  QWindow* shownIn = ShownIn().windowHandle();
+  if (!shownIn || !shownIn->isExposed()) return;
   // Pixels outside the see-through shape are never seen, and the X server
   // clips what it is sent to the shape. Without a shape (capture) the tiles
   // go out as they are: the live preview's small changes through shared

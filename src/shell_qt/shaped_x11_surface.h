@@ -2,10 +2,18 @@
 // pixels of the drawing that are not the key colour (the X shape extension,
 // or the toolkit's mask elsewhere), and the drawing area's pixels are put
 // from the back buffer through an X11Presenter where there is one.
+//
+// On X11 the drawing area is a window of its own that the window manager
+// never sees, kept over the client area by an X11FrameFollower, and only it
+// is cut to the drawing; the top-level window shows just its toolbar, a
+// shape that changes with the toolbar alone. A drawing is sent only once
+// the server has handled the last one: those made meanwhile replace each
+// other, and the latest goes out.
 #pragma once
 
 #include <QImage>
 #include <QRegion>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +27,8 @@ namespace glasslate {
 
 class DrawingAreaWidget;
 class X11ExposeWatch;
+class X11FrameFollower;
+class X11FramePacer;
 class X11Presenter;
 class X11Shape;
 
@@ -44,6 +54,13 @@ class ShapedX11Surface : public OverlaySurface {
  private:
   // A paint of `area` of the drawing area.
   void Paint(const QRegion& area);
+  // Shapes the see-through drawing and puts what changed since the last
+  // put on screen.
+  void SendDrawing();
+  // With a drawing area of its own: the top-level shows only the toolbar.
+  void ShapeToolbar();
+  // The top-level window the drawing area shows in.
+  QWidget& ShownIn();
   // Puts what of `area` the server lost, through the presenter.
   void PutExposed(X11Presenter& presenter, const QRegion& area);
   // Paints `area` from the back buffer through the toolkit.
@@ -65,12 +82,24 @@ class ShapedX11Surface : public OverlaySurface {
 
   QWidget& window_;
   OverlayHooks hooks_;
+  // The drawing area is a window of its own.
+  bool ownWindow_ = false;
   QImage backBuffer_;
   QtCanvas canvas_;
-  DrawingAreaWidget* drawingArea_;
+  DrawingAreaWidget* drawingArea_ = nullptr;
   std::unique_ptr<X11Presenter> presenter_;
-  // Sets the shape on X11 (null elsewhere: the toolkit's mask then).
+  // Sets the drawing's shape on X11 (null elsewhere: the toolkit's mask
+  // then, on the window).
   std::unique_ptr<X11Shape> x11Shape_;
+  // With a drawing area of its own: the top-level's shape, the toolbar as
+  // last set, and on which native window.
+  std::unique_ptr<X11Shape> toolbarShape_;
+  std::optional<QRect> toolbarShaped_;
+  WId toolbarShapedOn_ = 0;
+  std::unique_ptr<X11FrameFollower> follower_;
+  // Drawings made while the server is behind wait for it here.
+  std::unique_ptr<X11FramePacer> pacer_;
+  QTimer catchUp_;
   // Where the see-through shape was looked for, and so lies within: the
   // tiles drawn on since the last fill with the key, and the toolbar.
   QRegion shapeTiles_;

@@ -1,6 +1,8 @@
 // The window as it opens: title, place, size, stacking, and its
 // see-through, click-through drawing area, also after it has been enlarged,
 // and with an instrument whose see-through shape is very detailed.
+#include <X11/keysym.h>
+
 #include "app_fixture.h"
 #include "screen_checks.h"
 
@@ -137,6 +139,44 @@ TEST_F(LargeWindowTest, ProtractorFillingALargeWindowShowsWithTheToolbar) {
     if (CountColour(img, drawing, kRed) < 1000) return std::string("no red radii");
     return OnlyColours(img, drawing, {kBlack, kRed, kDesktop}, "drawing area");
   }));
+}
+
+// Each offset step of so large a protractor reshapes the window by tens of
+// thousands of rectangles, which a server without a compositing manager is
+// slow to take. Steps made faster than the screen follows replace each
+// other, and the screen ends on the last one: pixel for pixel the drawing
+// of the same offset typed in.
+TEST_F(LargeWindowTest, ABurstOfStepsEndsOnTheLastStep) {
+  StartApp();
+  constexpr int kWidth = 2200, kHeight = 1200;
+  ASSERT_TRUE(ResizeClient(kWidth, kHeight));
+  Click(toolbar::kAngle);
+  const Rect c = Client();
+  const Rect drawing{c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight};
+  constexpr uint32_t kRed = 0xFF0000;
+  ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+    return CountColour(img, drawing, kRed) >= 1000 ? std::string() : std::string("no protractor yet");
+  }));
+  const ScreenImage atZero = SettledImage(drawing);
+  auto same = [](const ScreenImage& a, const ScreenImage& b) { return a.Pixels() == b.Pixels(); };
+
+  TypeInto(toolbar::kEdit2, "0.5");
+  ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+    return same(img, atZero) ? std::string("still the drawing at offset 0") : std::string();
+  }));
+  const ScreenImage atHalf = SettledImage(drawing);
+  TypeInto(toolbar::kEdit2, "0");
+  ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+    return same(img, atZero) ? std::string() : std::string("not back at offset 0");
+  }));
+
+  // Five steps as a held key repeats them; the focus is in Edit2.
+  for (int i = 0; i < 5; ++i) Input().Key(XK_Right, {XK_Shift_L});
+  EXPECT_TRUE(ScreenShows(
+      drawing,
+      [&](const ScreenImage& img) { return same(img, atHalf) ? std::string() : std::string("not the drawing at 0.5"); },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(EditText(toolbar::kEdit2), "0.5");
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ void ShapedX11Surface::Resize(QSize size, bool overDesktop) {
     canvas_.SetImage(&backBuffer_);
     shapeInSharedCopy_ = false;  // laid out for the old size
   }
+  // Set again at each new size: some window managers cut their frame to
+  // the client's shape only when told the shape changed.
+  toolbarShaped_.reset();
+  ShapeToolbar();
   // Over the desktop, the client area lies at the desktop's corner: the
   // picture is put at once, and the drawing area must not move under it
   // afterwards (what a move uncovers is not all exposed again).

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <thread>
 
@@ -58,9 +62,48 @@ XSession::~XSession() {
 
 Window XSession::Root() const { return DefaultRootWindow(display_); }
 
+namespace {
+
+// What /proc says of a process now: asleep or not, and its CPU time (ns).
+struct ProcessActivity {
+  bool asleep = false;
+  uint64_t cpuNs = 0;
+  bool operator==(const ProcessActivity&) const = default;
+};
+
+std::optional<ProcessActivity> ActivityOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  std::string line;
+  ProcessActivity a;
+  if (!std::getline(stat, line) || !(schedstat >> a.cpuNs)) return std::nullopt;
+  // The state follows the command's closing parenthesis.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return std::nullopt;
+  a.asleep = line[close + 2] == 'S';
+  return a;
+}
+
+}  // namespace
+
 void XSession::SyncWithWindowManager() {
   if (!windowManager_) {
     XSync(display_, False);
+    return;
+  }
+  if (options_.windowManagerKind == WindowManagerKind::kFluxbox) {
+    // Fluxbox never answers a frame-extents request for a window it does
+    // not manage: it counts as done once it has slept on its connection,
+    // using no CPU, across a few looks 2 ms apart.
+    XSync(display_, False);
+    std::optional<ProcessActivity> last;
+    int quiet = 0;
+    WaitUntil(std::chrono::seconds(5), [&] {
+      const std::optional<ProcessActivity> now = ActivityOf(windowManager_->Pid());
+      quiet = now && now->asleep && now == last ? quiet + 1 : 0;
+      last = now;
+      return quiet >= 3;
+    }, std::chrono::milliseconds(2));
     return;
   }
   if (!probe_) {

@@ -115,7 +115,12 @@ start_desktop() {
   # The protractor, then the toolbar's empty spot between "exit" and
   # "Scall": that gives the focus to the window itself, where Shift + Right
   # steps the offset (a focused radio button would take the arrow).
+  # The focus moves to Edit1 once the mode change is handled: the second
+  # click waits until the protractor is on screen, or that move can come
+  # after it and leave a blinking caret that keeps the screen from standing
+  # still.
   xdotool mousemove --window "$window" 222 8 click 1
+  STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" keys 0 "$interval_ms" "$hold" "$timeout_s" >/dev/null || true
   xdotool mousemove --window "$window" 50 8 click 1
 }
 

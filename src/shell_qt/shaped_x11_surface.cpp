@@ -144,7 +144,10 @@ void ShapedX11Surface::SendDrawing() {
   if (seeThrough_) RebuildShape();
   // Only what changed since the last put: for the live preview, the tiles
   // the previous and the new drawing cover.
-  const QRegion changed = canvas_.TakeChangedRegion();
+  QRegion changed = canvas_.TakeChangedRegion();
+  // Taken off the screen to be reshaped, the window lost all it showed.
+  if (remapped_) changed = QRegion(backBuffer_.rect());
+  remapped_ = false;
   if (!changed.isEmpty()) {
     // The change goes out at once, not through the toolkit's repaint: that
     // would cut a shaped window's region to the shape's thousands of
@@ -172,6 +175,7 @@ void ShapedX11Surface::RebuildShape() {
 }
 
 void ShapedX11Surface::SetShape(const QRegion& region) {
+  const int oldRects = shape_.rectCount();
   shape_ = region;
   shapeInSharedCopy_ = false;
   if (!region.isEmpty()) wholeShownFrom_.reset();
@@ -183,7 +187,17 @@ void ShapedX11Surface::SetShape(const QRegion& region) {
   } else if (region.isEmpty()) {
     x11Shape_->Clear();
   } else {
-    x11Shape_->Set(region);
+    // Without a compositing manager the server uncovers what a new shape
+    // leaves by painting the windows beneath: each rectangle uncovered,
+    // clipped against every rectangle of their visible part, which the old
+    // shape riddles too. With thousands of each that takes seconds. Taken
+    // off the screen first, the window leaves them whole, and the same
+    // painting is one pass; the drawing is put again at once.
+    constexpr int kRemapRects = 2048;
+    const bool remap = ownWindow_ && oldRects >= kRemapRects && drawingArea_->isVisible() &&
+                       !x11Shape_->CompositorRuns();
+    x11Shape_->Set(region, remap);
+    remapped_ = remapped_ || remap;
   }
 }
 

@@ -107,6 +107,9 @@ class ShapedX11Surface : public OverlaySurface {
   // The presenter's shared copy holds the pixels of the shape as it was
   // built: puts of a see-through window are made from there.
   bool shapeInSharedCopy_ = false;
+  // The drawing area was taken off the screen to be reshaped: all of it is
+  // put again.
+  bool remapped_ = false;
   bool seeThrough_ = true;
   // The back buffer holds the form's last drawing at the window's size. A
   // paint the window system asks for (an expose) then only shows it: a

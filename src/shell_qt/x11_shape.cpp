@@ -28,6 +28,7 @@ struct X11Shape::Native {
   xcb_connection_t* connection;
   QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
   xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
+  xcb_atom_t compositorSelection = XCB_NONE;
 };
 
 std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
@@ -45,9 +46,34 @@ X11Shape::~X11Shape() {
   if (native_->builder) xcb_destroy_window(native_->connection, native_->builder);
 }
 
-void X11Shape::Set(const QRegion& region) {
+void X11Shape::Set(const QRegion& region, bool remap) {
   Native& n = *native_;
   const auto window = static_cast<xcb_window_t>(n.widget->winId());
+  if (remap) xcb_unmap_window(n.connection, window);
+  SetOn(window, region);
+  if (remap) xcb_map_window(n.connection, window);
+}
+
+bool X11Shape::CompositorRuns() {
+  Native& n = *native_;
+  if (!n.compositorSelection) {
+    // Screen 0: the program's windows are on the default screen.
+    const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        n.connection, xcb_intern_atom(n.connection, 0, sizeof name - 1, name), nullptr);
+    if (!atom) return false;
+    n.compositorSelection = atom->atom;
+    std::free(atom);
+  }
+  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+      n.connection, xcb_get_selection_owner(n.connection, n.compositorSelection), nullptr);
+  const bool owned = owner && owner->owner != XCB_NONE;
+  std::free(owner);
+  return owned;
+}
+
+void X11Shape::SetOn(uint32_t window, const QRegion& region) {
+  Native& n = *native_;
   // A region's rectangles run in bands top to bottom, left to right within
   // a band: the server takes them as they are, without sorting them again.
   std::vector<xcb_rectangle_t> rects;

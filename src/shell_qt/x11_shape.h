@@ -27,14 +27,20 @@ class X11Shape {
   X11Shape& operator=(const X11Shape&) = delete;
 
   // The window shows exactly `region` (window coordinates) and passes
-  // clicks elsewhere to what lies beneath.
-  void Set(const QRegion& region);
+  // clicks elsewhere to what lies beneath. `remap`: the window is taken
+  // off the screen while its shape changes (see ShapedX11Surface); what
+  // it showed must then be put again.
+  void Set(const QRegion& region, bool remap = false);
+  // Whether a compositing manager runs on the window's screen (it owns
+  // the screen's _NET_WM_CM_S selection).
+  bool CompositorRuns();
   // The whole window shows again.
   void Clear();
 
  private:
   struct Native;
   explicit X11Shape(std::unique_ptr<Native> native);
+  void SetOn(uint32_t window, const QRegion& region);
 
   std::unique_ptr<Native> native_;
 };

@@ -179,5 +179,47 @@ TEST_F(LargeWindowTest, ABurstOfStepsEndsOnTheLastStep) {
   EXPECT_EQ(EditText(toolbar::kEdit2), "0.5");
 }
 
+// Without a compositing manager the program takes its drawing off the
+// screen while it reshapes it, and puts it back whole; with one it reshapes
+// in place. Both ways end on the same pixels: the same offset drawn once
+// each way, on the same desktop, where the test claims the compositing
+// manager's selection for the second.
+TEST_F(LargeWindowTest, ReshapedInPlaceOrOffTheScreenTheDrawingIsTheSame) {
+  StartApp();
+  constexpr int kWidth = 2200, kHeight = 1200;
+  ASSERT_TRUE(ResizeClient(kWidth, kHeight));
+  Click(toolbar::kAngle);
+  const Rect c = Client();
+  const Rect drawing{c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight};
+  constexpr uint32_t kRed = 0xFF0000;
+  ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+    return CountColour(img, drawing, kRed) >= 1000 ? std::string() : std::string("no protractor yet");
+  }));
+  const ScreenImage atZero = SettledImage(drawing);
+  auto same = [](const ScreenImage& a, const ScreenImage& b) { return a.Pixels() == b.Pixels(); };
+  // Draws the offset typed in and returns the screen once it has changed
+  // from `from` and settled.
+  auto drawnAt = [&](const std::string& offset, const ScreenImage& from) {
+    TypeInto(toolbar::kEdit2, offset);
+    EXPECT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+      return same(img, from) ? "no change for offset " + offset : std::string();
+    }));
+    return SettledImage(drawing);
+  };
+
+  const ScreenImage offTheScreen = drawnAt("0.7", atZero);
+  ASSERT_TRUE(same(drawnAt("0", offTheScreen), atZero));
+
+  const Atom selection = XInternAtom(Dpy(), "_NET_WM_CM_S0", False);
+  ASSERT_EQ(XGetSelectionOwner(Dpy(), selection), None) << "this desktop runs a compositing manager already";
+  const Window owner = XCreateSimpleWindow(Dpy(), Session().Root(), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(Dpy(), selection, owner, CurrentTime);
+  XSync(Dpy(), False);
+  const ScreenImage inPlace = drawnAt("0.7", atZero);
+  XDestroyWindow(Dpy(), owner);
+  XSync(Dpy(), False);
+  EXPECT_TRUE(same(inPlace, offTheScreen)) << "offset 0.7 reshaped in place differs from the one reshaped off the screen";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // The see-through shape as the X server holds it after X11Shape sets it on
 // a real window of a private X server: regions of every size come back
-// exactly, a large one included, whose rectangles no single request holds;
+// exactly, a large one included, whose rectangles no single request holds,
+// also when the window is taken off the screen while the shape changes;
 // and pixels put on the shaped window come out right inside the shape when
 // only the part that can show is copied for them, or is copied to the
 // shared copy while the shape is built.
@@ -80,6 +81,15 @@ class X11ShapeTest : public ::testing::Test {
     return region;
   }
 
+  bool Viewable() {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window_->winId())), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
+  }
+
   static e2e::XSession* session_;
   static QApplication* app_;
   std::unique_ptr<QWidget> window_;
@@ -102,12 +112,31 @@ TEST_F(X11ShapeTest, EveryRegionComesBackExactly) {
       {"45000 rectangles, in pieces", Ticks(300, 150)},
       {"a small one again replaces the large one", Ticks(10, 10)},
   };
-  for (const Case& c : cases) {
-    shape_->Set(c.region);
-    const QRegion back = ServerShape();
-    EXPECT_EQ(back.rectCount(), c.region.rectCount()) << c.what;
-    EXPECT_TRUE(back == c.region) << c.what << ": the server holds another region";
+  // Set in place, and with the window taken off the screen meanwhile: the
+  // same region, and the window is back on the screen.
+  for (const bool remap : {false, true}) {
+    for (const Case& c : cases) {
+      shape_->Set(c.region, remap);
+      const QRegion back = ServerShape();
+      EXPECT_EQ(back.rectCount(), c.region.rectCount()) << c.what << (remap ? ", remapped" : "");
+      EXPECT_TRUE(back == c.region) << c.what << (remap ? ", remapped" : "") << ": the server holds another region";
+      EXPECT_TRUE(Viewable()) << c.what << (remap ? ", remapped" : "");
+    }
   }
+}
+
+TEST_F(X11ShapeTest, ACompositingManagerIsSeenBySelection) {
+  EXPECT_FALSE(shape_->CompositorRuns());
+  // Whoever owns the screen's compositing-manager selection runs one.
+  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr);
+  ASSERT_NE(atom, nullptr);
+  const auto owner = static_cast<xcb_window_t>(window_->winId());
+  xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
+  EXPECT_TRUE(shape_->CompositorRuns());
+  xcb_set_selection_owner(c, XCB_NONE, atom->atom, XCB_CURRENT_TIME);
+  std::free(atom);
+  EXPECT_FALSE(shape_->CompositorRuns());
 }
 
 // The test pattern, or with `inverted` its complement, which differs from

@@ -391,6 +391,9 @@ TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
   // every step below moves the frame.
   constexpr int kNudge = 12;
   Input().MoveTo(grabX + kNudge, grabY);
+  // The window manager has handled the nudge before the place is read: a
+  // frame it moved afterwards would look like the first step's move.
+  Session().SyncWithWindowManager();
   constexpr std::array<std::pair<int, int>, 7> kMoves = {
       {{kStep, 0}, {kStep, kStep}, {0, kStep}, {kStep, kStep}, {kStep, 0}, {0, -kStep}, {-kStep, kStep}}};
   int pointerX = grabX + kNudge, pointerY = grabY;

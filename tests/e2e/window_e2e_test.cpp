@@ -116,6 +116,21 @@ class LargeWindowTest : public AppFixture {
     screenWidth_ = 2560;
     screenHeight_ = 1600;
   }
+  // Starts the program with the protractor in a 2200 x 1200 client area
+  // and waits until it shows; `drawing`: the area below the toolbar.
+  void ShowLargeProtractor(Rect& drawing) {
+    StartApp();
+    constexpr int kWidth = 2200, kHeight = 1200;
+    ASSERT_TRUE(ResizeClient(kWidth, kHeight));
+    Click(toolbar::kAngle);
+    const Rect c = Client();
+    drawing = {c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight};
+    constexpr uint32_t kRed = 0xFF0000;
+    ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+      return CountColour(img, drawing, kRed) >= 1000 ? std::string() : std::string("no protractor yet");
+    }));
+  }
+  static bool Same(const ScreenImage& a, const ScreenImage& b) { return a.Pixels() == b.Pixels(); }
 };
 
 // A protractor this large is cut out of the window by some 40000 rectangles,
@@ -147,34 +162,25 @@ TEST_F(LargeWindowTest, ProtractorFillingALargeWindowShowsWithTheToolbar) {
 // other, and the screen ends on the last one: pixel for pixel the drawing
 // of the same offset typed in.
 TEST_F(LargeWindowTest, ABurstOfStepsEndsOnTheLastStep) {
-  StartApp();
-  constexpr int kWidth = 2200, kHeight = 1200;
-  ASSERT_TRUE(ResizeClient(kWidth, kHeight));
-  Click(toolbar::kAngle);
-  const Rect c = Client();
-  const Rect drawing{c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight};
-  constexpr uint32_t kRed = 0xFF0000;
-  ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
-    return CountColour(img, drawing, kRed) >= 1000 ? std::string() : std::string("no protractor yet");
-  }));
+  Rect drawing;
+  ASSERT_NO_FATAL_FAILURE(ShowLargeProtractor(drawing));
   const ScreenImage atZero = SettledImage(drawing);
-  auto same = [](const ScreenImage& a, const ScreenImage& b) { return a.Pixels() == b.Pixels(); };
 
   TypeInto(toolbar::kEdit2, "0.5");
   ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
-    return same(img, atZero) ? std::string("still the drawing at offset 0") : std::string();
+    return Same(img, atZero) ? std::string("still the drawing at offset 0") : std::string();
   }));
   const ScreenImage atHalf = SettledImage(drawing);
   TypeInto(toolbar::kEdit2, "0");
   ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
-    return same(img, atZero) ? std::string() : std::string("not back at offset 0");
+    return Same(img, atZero) ? std::string() : std::string("not back at offset 0");
   }));
 
   // Five steps as a held key repeats them; the focus is in Edit2.
   for (int i = 0; i < 5; ++i) Input().Key(XK_Right, {XK_Shift_L});
   EXPECT_TRUE(ScreenShows(
       drawing,
-      [&](const ScreenImage& img) { return same(img, atHalf) ? std::string() : std::string("not the drawing at 0.5"); },
+      [&](const ScreenImage& img) { return Same(img, atHalf) ? std::string() : std::string("not the drawing at 0.5"); },
       std::chrono::seconds(60)));
   EXPECT_EQ(EditText(toolbar::kEdit2), "0.5");
 }
@@ -185,30 +191,21 @@ TEST_F(LargeWindowTest, ABurstOfStepsEndsOnTheLastStep) {
 // each way, on the same desktop, where the test claims the compositing
 // manager's selection for the second.
 TEST_F(LargeWindowTest, ReshapedInPlaceOrOffTheScreenTheDrawingIsTheSame) {
-  StartApp();
-  constexpr int kWidth = 2200, kHeight = 1200;
-  ASSERT_TRUE(ResizeClient(kWidth, kHeight));
-  Click(toolbar::kAngle);
-  const Rect c = Client();
-  const Rect drawing{c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight};
-  constexpr uint32_t kRed = 0xFF0000;
-  ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
-    return CountColour(img, drawing, kRed) >= 1000 ? std::string() : std::string("no protractor yet");
-  }));
+  Rect drawing;
+  ASSERT_NO_FATAL_FAILURE(ShowLargeProtractor(drawing));
   const ScreenImage atZero = SettledImage(drawing);
-  auto same = [](const ScreenImage& a, const ScreenImage& b) { return a.Pixels() == b.Pixels(); };
   // Draws the offset typed in and returns the screen once it has changed
   // from `from` and settled.
   auto drawnAt = [&](const std::string& offset, const ScreenImage& from) {
     TypeInto(toolbar::kEdit2, offset);
     EXPECT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
-      return same(img, from) ? "no change for offset " + offset : std::string();
+      return Same(img, from) ? "no change for offset " + offset : std::string();
     }));
     return SettledImage(drawing);
   };
 
   const ScreenImage offTheScreen = drawnAt("0.7", atZero);
-  ASSERT_TRUE(same(drawnAt("0", offTheScreen), atZero));
+  ASSERT_TRUE(Same(drawnAt("0", offTheScreen), atZero));
 
   const Atom selection = XInternAtom(Dpy(), "_NET_WM_CM_S0", False);
   ASSERT_EQ(XGetSelectionOwner(Dpy(), selection), None) << "this desktop runs a compositing manager already";
@@ -218,7 +215,7 @@ TEST_F(LargeWindowTest, ReshapedInPlaceOrOffTheScreenTheDrawingIsTheSame) {
   const ScreenImage inPlace = drawnAt("0.7", atZero);
   XDestroyWindow(Dpy(), owner);
   XSync(Dpy(), False);
-  EXPECT_TRUE(same(inPlace, offTheScreen)) << "offset 0.7 reshaped in place differs from the one reshaped off the screen";
+  EXPECT_TRUE(Same(inPlace, offTheScreen)) << "offset 0.7 reshaped in place differs from the one reshaped off the screen";
 }
 
 }  // namespace

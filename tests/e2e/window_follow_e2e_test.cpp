@@ -310,18 +310,6 @@ void PrintTo(const RestoreCase& row, std::ostream* out) { *out << row.name; }
 
 class WindowFollowIconifyTest : public FollowTest, public ::testing::WithParamInterface<RestoreCase> {};
 
-// WM_CHANGE_STATE to IconicState, sent to the root as ICCCM has a client ask.
-void RequestIconify(Display* display, Window window) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(display, "WM_CHANGE_STATE", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = IconicState;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(display);
-}
-
 TEST_P(WindowFollowIconifyTest, NothingShowsWhileMinimisedAndAllReturnsInPlace) {
   StartApp();
   const Window window = AppWindow();

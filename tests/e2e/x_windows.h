@@ -48,5 +48,8 @@ std::vector<long> LongProperty(Display* display, Window window, const char* name
 void RequestClose(Display* display, Window window);
 // Asks the window manager to activate (focus and raise) a client window.
 void RequestActivate(Display* display, Window window);
+// Asks the window manager to minimise `window` (WM_CHANGE_STATE to
+// IconicState, sent to the root as ICCCM has a client ask).
+void RequestIconify(Display* display, Window window);
 
 }  // namespace e2e

@@ -133,6 +133,8 @@ class TForm1 : public TObject {
   void BindEvents();
   void OffsetStep(double delta);
   void StoreScale();
+  // Gives up entering capture: back to the gauge, and the error says why.
+  [[noreturn]] void CaptureFailed(const std::string& reason);
 
   Host& host_;
   std::vector<TControl*> controls_;

@@ -20,18 +20,16 @@ void TForm1::ApplyMode() {
       Snapshot->SetWidth(w);
       Snapshot->SetHeight(h);
     }
-    if (!Snapshot || Snapshot->Width() != w || Snapshot->Height() != h || w <= 0 || h <= 0) {
-      // Without a picture there is nothing to measure on: stay with the gauge.
-      FreeSnapshot();
-      RadioButton1.SetChecked(true);  // runs RadioButton1Click for "Line"
-      throw Exception("The desktop could not be captured; the ruler is shown instead.");
-    }
+    if (!Snapshot || Snapshot->Width() != w || Snapshot->Height() != h || w <= 0 || h <= 0) CaptureFailed({});
     SavedLeft = host_.Left();
     SavedTop = host_.Top();
     SavedWidth = host_.Width();
     SavedHeight = host_.Height();
     DesktopRect = {0, 0, w, h};
     Snapshot->GetCanvas().CopyRect(DesktopRect, *DisplayCanvas, DesktopRect);
+    // A read the display refused leaves pixels that are not the desktop: a
+    // black picture shown as if it were would be measured on.
+    if (const std::string reason = DisplayDC->ReadError(); !reason.empty()) CaptureFailed(reason);
     SetBorderStyle(TBorderStyle::bsNone);
     Button1.SetVisible(true);
     host_.SetTransparentColor(false);
@@ -56,6 +54,15 @@ void TForm1::ApplyMode() {
   FreeSnapshot();
   Button1.SetVisible(false);
   host_.SetTransparentColor(true);
+}
+
+void TForm1::CaptureFailed(const std::string& reason) {
+  // Without a picture there is nothing to measure on: stay with the gauge.
+  FreeSnapshot();
+  RadioButton1.SetChecked(true);  // runs RadioButton1Click for "Line"
+  std::string message = "The desktop could not be captured; the ruler is shown instead.";
+  if (!reason.empty()) message += "\n\n" + reason;
+  throw Exception(message);
 }
 
 void TForm1::FreeSnapshot() {

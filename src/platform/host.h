@@ -32,6 +32,9 @@ class DisplayDevice {
   // A canvas over the display, bound to this device: it goes before the
   // device does. Null when it cannot be made.
   virtual std::unique_ptr<Canvas> CreateCanvas() = 0;
+  // Why the desktop could not be read, in words for the user; empty while
+  // every copy from this device has given the desktop's pixels.
+  virtual std::string ReadError() const { return {}; }
 };
 
 class Host {

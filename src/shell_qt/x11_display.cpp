@@ -105,6 +105,13 @@ class ErrorTrap {
   int (*previous_)(Display*, XErrorEvent*);
 };
 
+// XWayland serves X programs in a Wayland session; the windows of Wayland
+// programs are not its to read, and a read of its root fails.
+bool IsXWayland(Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  return XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+}
+
 void CopyRows(const XImage* from, int rows, QImage& target, QPoint at) {
   const size_t rowBytes = static_cast<size_t>(from->width) * 4;
   for (int y = 0; y < rows; ++y)
@@ -255,6 +262,9 @@ bool X11DisplayDevice::GrabInto(const QRect& source, QImage& target, QPoint at) 
   DropStrip();
   if (GrabStripsPlain(inside, target, insideAt)) return true;
   FillBlack(target, QRect(insideAt, inside.size()));
+  readError_ = IsXWayland(display_)
+                   ? "This X server runs inside a Wayland session and cannot see the desktop's other windows."
+                   : "The X server refused to give the desktop's pixels.";
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 #include "shell_qt/qt_canvas.h"
@@ -46,6 +47,7 @@ class X11DisplayDevice : public DisplayDevice {
   // The root window's pixels of `source` as a new image; null on failure.
   QImage Grab(const QRect& source);
   std::unique_ptr<Canvas> CreateCanvas() override;
+  std::string ReadError() const override { return readError_; }
 
  private:
   X11DisplayDevice(Display* display, bool owned);
@@ -61,6 +63,7 @@ class X11DisplayDevice : public DisplayDevice {
   struct Strip;
   std::unique_ptr<Strip> strip_;
   bool sharedMemory_ = true;
+  std::string readError_;
 };
 
 // The canvas over the whole display. It is only ever read from: drawing on

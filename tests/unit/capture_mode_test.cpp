@@ -88,25 +88,41 @@ TEST_F(CaptureModeTest, BeforeAnyCaptureAMaximisedWindowIsNotShrunkToNothing) {
 }
 
 TEST_F(CaptureModeTest, AFailedCaptureIsReportedAndTheRulerStays) {
-  for (bool display : {true, false}) {
-    host.failDisplay = display;
-    host.failBitmap = !display;
+  struct Failure {
+    bool display, bitmap;
+    std::string readError;
+  };
+  for (const Failure& failure : {Failure{true, false, ""}, Failure{false, true, ""},
+                                 Failure{false, false, "The X server refused to give the desktop's pixels."}}) {
+    SCOPED_TRACE(failure.readError);
+    host.failDisplay = failure.display;
+    host.failBitmap = failure.bitmap;
+    host.displayReadError = failure.readError;
     host.errors.clear();
+    const int32_t bounds[] = {host.left, host.top, host.width, host.height};
     Input([&] { form.RadioButton5.SetChecked(true); });
     ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_NE(host.errors[0].find("could not be captured"), std::string::npos);
+    EXPECT_EQ(host.errors[0].rfind("The desktop could not be captured; the ruler is shown instead.", 0), 0u);
+    // The reason the display gave, when it gave one, follows.
+    EXPECT_NE(host.errors[0].find(failure.readError), std::string::npos);
     EXPECT_EQ(form.Mode, modeLine);
     EXPECT_TRUE(form.RadioButton1.Checked());
     EXPECT_FALSE(form.RadioButton5.Checked());
     EXPECT_FALSE(form.Snapshot);
+    EXPECT_FALSE(form.DisplayCanvas);
     EXPECT_FALSE(form.DisplayDC);
     EXPECT_EQ(host.borderStyle, TBorderStyle::bsSizeable);
     EXPECT_TRUE(host.transparent);
+    EXPECT_EQ((std::array{host.left, host.top, host.width, host.height}),
+              (std::array{bounds[0], bounds[1], bounds[2], bounds[3]}));
   }
   // Once the desktop can be read again, capture works.
   host.failDisplay = host.failBitmap = false;
+  host.displayReadError.clear();
+  host.errors.clear();
   Input([&] { form.RadioButton5.SetChecked(true); });
   EXPECT_TRUE(form.Snapshot);
+  EXPECT_TRUE(host.errors.empty());
 }
 
 TEST_F(CaptureModeTest, RedrawWithoutAPictureChangesNothing) {

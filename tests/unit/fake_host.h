@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -26,11 +27,13 @@ class FakeBitmap : public TBitmap {
 
 class FakeDisplayDevice : public DisplayDevice {
  public:
-  explicit FakeDisplayDevice(int32_t ppi) : ppi_(ppi) {}
+  FakeDisplayDevice(int32_t ppi, std::string readError) : ppi_(ppi), readError_(std::move(readError)) {}
   std::unique_ptr<Canvas> CreateCanvas() override { return std::make_unique<RecordingCanvas>(ppi_); }
+  std::string ReadError() const override { return readError_; }
 
  private:
   int32_t ppi_;
+  std::string readError_;
 };
 
 class FakeHost : public Host {
@@ -65,7 +68,7 @@ class FakeHost : public Host {
   std::unique_ptr<DisplayDevice> CreateDisplayDC() override {
     if (failDisplay) return nullptr;
     ++displaysOpened;
-    return std::make_unique<FakeDisplayDevice>(ppi);
+    return std::make_unique<FakeDisplayDevice>(ppi, displayReadError);
   }
   std::unique_ptr<TBitmap> CreateBitmap() override {
     if (failBitmap) return nullptr;
@@ -89,6 +92,8 @@ class FakeHost : public Host {
   TControl* activeControl = nullptr;
   int closes = 0, captureReleases = 0, overlaysDrawn = 0, borderStyleChanges = 0, displaysOpened = 0;
   bool failDisplay = false, failBitmap = false;
+  // The display opens, but reading it fails with this reason.
+  std::string displayReadError;
   FakeBitmap* lastBitmap = nullptr;
   RecordingCanvas windowCanvas{96};
   RecordingCanvas paintBoxCanvas{96};

@@ -12,14 +12,19 @@
 #include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
 #include "shell_qt/toolbar_style.h"
+#include "shell_qt/wayland_session.h"
 #include "shell_qt/x11_display.h"
 
 int main(int argc, char** argv) {
   glasslate::KeepMidSizedBlocksInTheHeap();
-  // One drawing pixel is one screen pixel; the see-through shape needs X11
-  // (under Wayland the program runs through XWayland).
+  // One drawing pixel is one screen pixel. In a Wayland session the window
+  // is a Wayland surface (its transparent pixels show through and its input
+  // region passes clicks on, which no X11 window gets from the compositor),
+  // or an X11 window through XWayland where the toolkit's Wayland platform
+  // is not installed.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", glasslate::InWaylandSession() ? "wayland;xcb" : "xcb");
   // Mouse and wheel are all the program takes. The core protocol's pointer
   // events reach it sooner than XInput 2's, and without XInput 2's long
   // stalls now and then, which the live preview would show as lag.

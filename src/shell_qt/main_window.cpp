@@ -11,6 +11,7 @@
 #include "app/run_handler.h"
 #include "shell_qt/input_mapping.h"
 #include "shell_qt/shaped_x11_surface.h"
+#include "shell_qt/wayland_session.h"
 #include "shell_qt/x11_configure_wait.h"
 #include "shell_qt/x11_display.h"
 
@@ -44,6 +45,9 @@ MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
   setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
+  // A Wayland compositor takes no shape from a window: what shows through is
+  // what the window leaves transparent.
+  if (ToolkitOnWayland()) setAttribute(Qt::WA_TranslucentBackground);
   surface_ = std::make_unique<ShapedX11Surface>(
       *this, pixelsPerInch, restore,
       OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },

@@ -12,6 +12,7 @@
 #include "shell_qt/put_blocks.h"
 #include "shell_qt/see_through_mask.h"
 #include "shell_qt/toolkit_x11.h"
+#include "shell_qt/translucent_pixels.h"
 #include "shell_qt/x11_expose_watch.h"
 #include "shell_qt/x11_frame_follower.h"
 #include "shell_qt/x11_frame_pacer.h"
@@ -27,6 +28,7 @@ ShapedX11Surface::ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, Resto
       x11Shape_(X11Shape::For(window)) {
   // Where the server shapes windows, the drawing gets a window of its own.
   ownWindow_ = x11Shape_ != nullptr;
+  translucent_ = !x11Shape_ && window.testAttribute(Qt::WA_TranslucentBackground);
   drawingArea_ = new DrawingAreaWidget(
       &window, ownWindow_, [this](const QRegion& area) { Paint(area); }, hooks_.mouse, hooks_.wheel);
   if (ownWindow_) {
@@ -179,7 +181,12 @@ void ShapedX11Surface::SetShape(const QRegion& region) {
   shape_ = region;
   shapeInSharedCopy_ = false;
   if (!region.isEmpty()) wholeShownFrom_.reset();
-  if (!x11Shape_) {
+  if (translucent_) {
+    // The native window's mask only: on Wayland that is the input region,
+    // and the widget's mask would also keep what a new shape uncovers from
+    // being painted over with transparent pixels.
+    if (QWindow* native = window_.windowHandle()) native->setMask(region);
+  } else if (!x11Shape_) {
     if (region.isEmpty())
       window_.clearMask();
     else
@@ -285,6 +292,13 @@ void ShapedX11Surface::PutTiles(X11Presenter& presenter, const QRegion& tiles) {
 void ShapedX11Surface::PaintThroughToolkit(QPainter& painter, const QRegion& area) {
   DrawIfStale();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (translucent_ && seeThrough_) {
+    const QRect toolbar = hooks_.alwaysShown();
+    for (const QRect& rect : area)
+      painter.drawImage(rect.topLeft(),
+                        TranslucentPixels(backBuffer_, rect, ToQColor(kWindowLayout.transparentColorValue).rgb(), toolbar));
+    return;
+  }
   for (const QRect& rect : area) painter.drawImage(rect, backBuffer_, rect);
 }
 

@@ -1,7 +1,10 @@
 // The see-through drawing as a shaped window: the window is cut to the
 // pixels of the drawing that are not the key colour (the X shape extension,
 // or the toolkit's mask elsewhere), and the drawing area's pixels are put
-// from the back buffer through an X11Presenter where there is one.
+// from the back buffer through an X11Presenter where there is one. A
+// translucent window (Wayland, where the compositor ignores any cut) shows
+// the key colour's pixels as transparent and takes input only within the
+// same shape.
 //
 // On X11 the drawing area is a window of its own that the window manager
 // never sees, kept over the client area by an X11FrameFollower, and only it
@@ -84,6 +87,9 @@ class ShapedX11Surface : public OverlaySurface {
   OverlayHooks hooks_;
   // The drawing area is a window of its own.
   bool ownWindow_ = false;
+  // The window is translucent (Wayland): the key colour's pixels are made
+  // transparent, and the mask sets only where input goes.
+  bool translucent_ = false;
   QImage backBuffer_;
   QtCanvas canvas_;
   DrawingAreaWidget* drawingArea_ = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/layout.h"
+#include "shell_qt/wayland_session.h"
 #include "shell_qt/x11_configure_wait.h"
 
 namespace glasslate {
@@ -107,7 +108,7 @@ void WindowPlacement::SetWindowState(TWindowState state) {
     return;
   }
   coversDesktop_ = false;
-  if (window_.isMaximized()) window_.showNormal();
+  if (window_.isMaximized() || window_.isFullScreen()) window_.showNormal();
 }
 
 void WindowPlacement::CoverDesktop() {
@@ -115,6 +116,14 @@ void WindowPlacement::CoverDesktop() {
   // every pixel of the picture lies where it was copied from.
   coversDesktop_ = true;
   bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
+  if (ToolkitOnWayland()) {
+    // A Wayland client cannot place its window: the compositor's full-screen
+    // state is what puts it over the output from the output's corner.
+    window_.showFullScreen();
+    window_.raise();
+    window_.activateWindow();
+    return;
+  }
   const bool grows = window_.isVisible() && window_.size() != bounds_.size();
   X11ConfigureWait grown(grows ? watch_.Get() : nullptr, grows ? window_.winId() : 0);
   window_.setGeometry(bounds_);

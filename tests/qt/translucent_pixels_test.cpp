@@ -1,0 +1,53 @@
+// The drawing as a translucent window shows it: key pixels transparent
+// outside the toolbar, every other pixel as drawn and opaque.
+#include "shell_qt/translucent_pixels.h"
+
+#include <gtest/gtest.h>
+
+namespace glasslate {
+namespace {
+
+constexpr QRgb kKey = 0xFF000000u | 0x00FFFFFEu;
+
+TEST(TranslucentPixelsTest, KeyPixelsTurnTransparentOutsideTheToolbarOnly) {
+  QImage drawing(8, 6, QImage::Format_RGB32);
+  drawing.fill(kKey);
+  drawing.setPixel(5, 4, qRgb(0, 0, 0));    // a tick, black
+  drawing.setPixel(6, 4, qRgb(1, 2, 3));    // a colour next to the key
+  drawing.setPixel(1, 0, qRgb(10, 20, 30)); // a toolbar pixel
+  const QRect toolbar(0, 0, 8, 2);
+  // A rectangle that runs off the drawing's right and bottom edges.
+  const QRect rect(1, 0, 9, 7);
+  const QImage out = TranslucentPixels(drawing, rect, kKey & 0xFFFFFFu, toolbar);
+  ASSERT_EQ(out.size(), rect.size());
+  ASSERT_EQ(out.format(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < rect.height(); ++y)
+    for (int x = 0; x < rect.width(); ++x) {
+      const QPoint at = rect.topLeft() + QPoint(x, y);
+      SCOPED_TRACE(testing::Message() << "at " << at.x() << ", " << at.y());
+      QRgb want = 0;  // off the drawing, or the key outside the toolbar
+      if (drawing.rect().contains(at)) {
+        const QRgb drawn = drawing.pixel(at);
+        if (drawn != kKey || toolbar.contains(at)) want = drawn;
+      }
+      EXPECT_EQ(out.pixel(x, y), want);
+    }
+  // The pixels the checks above rest on.
+  EXPECT_EQ(out.pixel(4, 4), qRgb(0, 0, 0));
+  EXPECT_EQ(out.pixel(0, 0), qRgb(10, 20, 30));
+  EXPECT_EQ(out.pixel(1, 0), kKey);
+  EXPECT_EQ(out.pixel(1, 3), 0u);
+}
+
+TEST(TranslucentPixelsTest, AnEmptyOrOffDrawingRectangleIsAllTransparent) {
+  QImage drawing(4, 4, QImage::Format_RGB32);
+  drawing.fill(qRgb(9, 9, 9));
+  EXPECT_TRUE(TranslucentPixels(drawing, QRect(), kKey, QRect()).isNull());
+  const QImage off = TranslucentPixels(drawing, QRect(10, 10, 3, 2), kKey, QRect());
+  ASSERT_EQ(off.size(), QSize(3, 2));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(off.pixel(x, y), 0u);
+}
+
+}  // namespace
+}  // namespace glasslate

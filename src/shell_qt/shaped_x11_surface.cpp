@@ -11,6 +11,7 @@
 #include "shell_qt/large_image.h"
 #include "shell_qt/put_blocks.h"
 #include "shell_qt/see_through_mask.h"
+#include "shell_qt/surface_input_region.h"
 #include "shell_qt/toolkit_x11.h"
 #include "shell_qt/translucent_pixels.h"
 #include "shell_qt/x11_expose_watch.h"
@@ -182,10 +183,7 @@ void ShapedX11Surface::SetShape(const QRegion& region) {
   shapeInSharedCopy_ = false;
   if (!region.isEmpty()) wholeShownFrom_.reset();
   if (translucent_) {
-    // The native window's mask only: on Wayland that is the input region,
-    // and the widget's mask would also keep what a new shape uncovers from
-    // being painted over with transparent pixels.
-    if (QWindow* native = window_.windowHandle()) native->setMask(region);
+    SetInputRegion();
   } else if (!x11Shape_) {
     if (region.isEmpty())
       window_.clearMask();
@@ -208,6 +206,16 @@ void ShapedX11Surface::SetShape(const QRegion& region) {
   }
 }
 
+void ShapedX11Surface::SetInputRegion() {
+  // The native window's mask only: on Wayland that is the input region, and
+  // the widget's mask would also keep what a new shape uncovers from being
+  // painted over with transparent pixels.
+  QWindow* native = window_.windowHandle();
+  if (!native) return;
+  inputMargins_ = native->frameMargins();
+  native->setMask(SurfaceInputRegion(shape_, inputMargins_, window_.size()));
+}
+
 void ShapedX11Surface::DrawIfStale() {
   ShapeToolbar();
   if (!drawingCurrent_) {
@@ -219,6 +227,10 @@ void ShapedX11Surface::DrawIfStale() {
 }
 
 void ShapedX11Surface::Paint(const QRegion& area) {
+  // The toolkit draws its decoration once the window is on screen, after
+  // the first shape was set.
+  if (translucent_ && window_.windowHandle() && window_.windowHandle()->frameMargins() != inputMargins_)
+    SetInputRegion();
   if (X11Presenter* presenter = Presenter()) {
     PutExposed(*presenter, area);
     return;

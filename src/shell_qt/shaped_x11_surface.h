@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QRegion>
 #include <QTimer>
 #include <cstdint>
@@ -79,6 +80,9 @@ class ShapedX11Surface : public OverlaySurface {
   void RebuildShape();
   // Shows only `region` of the window; an empty one: the whole window.
   void SetShape(const QRegion& region);
+  // A translucent window takes input within the shape, and on its
+  // decoration.
+  void SetInputRegion();
   // A back buffer of `size`: filled with the key, or left as it is where a
   // picture is copied over all of it next.
   QImage NewBackBuffer(QSize size, bool overDesktop) const;
@@ -90,6 +94,8 @@ class ShapedX11Surface : public OverlaySurface {
   // The window is translucent (Wayland): the key colour's pixels are made
   // transparent, and the mask sets only where input goes.
   bool translucent_ = false;
+  // The decoration's margins the input region was last set for.
+  QMargins inputMargins_;
   QImage backBuffer_;
   QtCanvas canvas_;
   DrawingAreaWidget* drawingArea_ = nullptr;

@@ -1,0 +1,14 @@
+#include "shell_qt/surface_input_region.h"
+
+#include <QRect>
+
+namespace glasslate {
+
+QRegion SurfaceInputRegion(const QRegion& shape, const QMargins& decoration, QSize client) {
+  if (shape.isEmpty()) return {};
+  const QRect clientArea(QPoint(decoration.left(), decoration.top()), client);
+  const QRect surface = clientArea.marginsAdded(decoration);
+  return shape.translated(clientArea.topLeft()).intersected(clientArea) + (QRegion(surface) - clientArea);
+}
+
+}  // namespace glasslate

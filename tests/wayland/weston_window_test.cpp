@@ -1,0 +1,147 @@
+// The window as a native Wayland surface, on weston nested in Xvfb with a
+// terminal beneath it: what shows through and where clicks go, and a
+// capture that cannot read the desktop.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "process.h"
+#include "screen_image.h"
+#include "wait.h"
+#include "weston_session.h"
+#include "x_input.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr uint32_t kDesktop = 0x336699;
+constexpr uint32_t kTerminal = 0xFFCC00;  // the terminal's background
+constexpr uint32_t kFuchsia = 0xFF00FF;   // the toolbar's fuchsia colour panel
+// Where the fuchsia panel's colour begins in the client area: the panel at
+// 520, 0 inside its one-pixel raised frame.
+constexpr int kFuchsiaLeft = 521, kFuchsiaTop = 1;
+constexpr int kClientWidth = 606, kClientHeight = 84, kToolbarHeight = 17;
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bounding box of the pixels of `rgb`.
+std::optional<Rect> BoxOf(const ScreenImage& shot, uint32_t rgb) {
+  int left = shot.Width(), top = shot.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      if (shot.At(x, y) == rgb) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right < 0) return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+class WestonWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    weston_ = std::make_unique<WestonSession>(kWidth, kHeight, kDesktop);
+    input_ = std::make_unique<XInput>(weston_->X().Dpy());
+    clicks_ = weston_->Folder() / "clicks";
+    // A terminal over the whole output that reports mouse clicks (X10
+    // mouse reporting) into a file: what it gets, it got from the
+    // compositor.
+    ProcessOptions terminal;
+    terminal.argv = {"foot", "--maximized", "--config=/dev/null", "-o", "colors.background=ffcc00", "sh", "-c",
+                     "printf '\\033[?1000h'; stty raw -echo; exec cat > '" + clicks_.string() + "'"};
+    terminal.env = weston_->ClientEnvironment();
+    terminal.logPath = (weston_->Folder() / "foot.log").string();
+    if (FindOnPath("foot").empty()) FAIL() << "foot is not installed (Debian package foot)";
+    terminal_ = std::make_unique<Process>(terminal);
+    ASSERT_TRUE(WaitUntil(10s, [&] {
+      const ScreenImage shot = weston_->Grab();
+      return shot.At(kWidth / 2, kHeight / 2) == kTerminal && shot.At(kWidth - 40, kHeight - 40) == kTerminal &&
+             std::filesystem::exists(clicks_);
+    })) << "the terminal did not cover the output";
+
+    std::string home = (weston_->Folder() / "home").string();
+    std::filesystem::create_directories(home + "/.config");
+    ProcessOptions app;
+    app.argv = {GLASSLATE_APP};
+    app.env = weston_->ClientEnvironment();
+    app.env["HOME"] = home;
+    app.env["XDG_CONFIG_HOME"] = home + "/.config";
+    app.env["LC_ALL"] = "C.UTF-8";
+    app.env["NO_AT_BRIDGE"] = "1";
+    app.logPath = (weston_->Folder() / "glasslate.log").string();
+    app_ = std::make_unique<Process>(app);
+    // The window is where the compositor put it: found by its fuchsia
+    // colour panel, once the drawing has settled.
+    std::optional<Rect> last;
+    ASSERT_TRUE(WaitUntil(15s, [&] {
+      const std::optional<Rect> box = BoxOf(weston_->Grab(), kFuchsia);
+      const bool settled = box && last && box->x == last->x && box->y == last->y && box->width >= 15;
+      last = box;
+      return settled && !app_->Poll();
+    })) << "the window's toolbar did not show";
+    client_ = {last->x - kFuchsiaLeft, last->y - kFuchsiaTop};
+    ASSERT_TRUE(WaitUntil(5s, [&] { return HasTick(weston_->Grab()); })) << "the ruler did not show";
+    shown_ = weston_->Grab();
+  }
+
+  // A pixel of the drawing area that is the ruler's black: a tick.
+  std::optional<std::pair<int, int>> TickIn(const ScreenImage& shot) const {
+    for (int y = client_.second + kClientHeight - 6; y > client_.second + kToolbarHeight + 4; --y)
+      for (int x = client_.first + 100; x < client_.first + kClientWidth - 10; ++x)
+        if (shot.At(x, y) == 0x000000) return std::pair{x, y};
+    return std::nullopt;
+  }
+  bool HasTick(const ScreenImage& shot) const { return TickIn(shot).has_value(); }
+
+  std::unique_ptr<WestonSession> weston_;
+  std::unique_ptr<XInput> input_;
+  std::unique_ptr<Process> terminal_, app_;
+  std::filesystem::path clicks_;
+  std::pair<int, int> client_;
+  ScreenImage shown_;
+};
+
+TEST_F(WestonWindowTest, SeeThroughPixelsShowTheClientBeneathAndPassItTheirClicks) {
+  // The drawing area shows the terminal wherever nothing is drawn, and the
+  // ruler in its own black.
+  const int cx = client_.first, cy = client_.second;
+  int seeThrough = 0, other = 0;
+  for (int y = cy + kToolbarHeight + 2; y < cy + kClientHeight; ++y)
+    for (int x = cx + 40; x < cx + kClientWidth; ++x) (shown_.At(x, y) == kTerminal ? seeThrough : other) += 1;
+  EXPECT_GT(seeThrough, 20000) << "see-through pixels show " << ColourText(shown_.At(cx + 300, cy + 30));
+  EXPECT_GT(other, 500);  // the ticks and labels
+  // The toolbar is opaque.
+  EXPECT_EQ(shown_.At(cx + 48, cy + 8), shown_.At(cx + 50, cy + 9));
+  EXPECT_NE(shown_.At(cx + 48, cy + 8), kTerminal);
+
+  // A left click on a tick is the window's; a right click on a see-through
+  // pixel goes to the terminal beneath. The terminal reports clicks in
+  // their order, each with its button: once the right click's is in, a
+  // left one would be there before it.
+  const std::optional<std::pair<int, int>> tick = TickIn(shown_);
+  ASSERT_TRUE(tick);
+  input_->Click(tick->first, tick->second, 1);
+  const int x = cx + 300, y = cy + 30;
+  ASSERT_EQ(shown_.At(x, y), kTerminal);
+  input_->Click(x, y, 3);
+  const std::string leftPress = "\033[M ", rightPress = "\033[M\"";
+  ASSERT_TRUE(WaitUntil(5s, [&] { return ReadAll(clicks_).find(rightPress) != std::string::npos; }))
+      << "the terminal got no click";
+  EXPECT_EQ(ReadAll(clicks_).find(leftPress), std::string::npos) << "the click on the tick reached the terminal";
+}
+
+}  // namespace
+}  // namespace e2e

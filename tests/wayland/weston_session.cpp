@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "wait.h"
+#include "x_input.h"
 
 namespace e2e {
 
@@ -29,8 +30,11 @@ WestonSession::WestonSession(int width, int height, uint32_t background) : width
     char colour[16];
     std::snprintf(colour, sizeof colour, "0xff%06x", background & 0xFFFFFFu);
     std::ofstream ini(folder_ / "weston.ini");
-    // No panel and no screen locking: the output shows only the clients.
-    ini << "[core]\nidle-time=0\n[shell]\nbackground-color=" << colour << "\npanel-position=none\nlocking=false\n";
+    // No panel, no screen locking and no on-screen keyboard (it pops up
+    // over the output when an entry field takes the focus): the output
+    // shows only the clients.
+    ini << "[core]\nidle-time=0\n[shell]\nbackground-color=" << colour
+        << "\npanel-position=none\nlocking=false\n[input-method]\npath=/bin/true\n";
   }
 
   XSessionOptions xo;
@@ -62,6 +66,12 @@ WestonSession::WestonSession(int width, int height, uint32_t background) : width
   });
   if (weston_->Poll() || !ready)
     throw std::runtime_error("weston did not start with its output on screen (log: " + po.logPath + ")");
+  // Weston takes the X pointer's moves relative to where it last entered
+  // its window, and its own pointer starts at the output's corner: bring
+  // the pointer in from outside, so that the two agree from the start.
+  XInput pointer(x_->Dpy());
+  pointer.MoveTo(width + 32, height + 32);
+  pointer.MoveTo(width / 2, height / 2);
 }
 
 WestonSession::~WestonSession() {

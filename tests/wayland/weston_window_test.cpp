@@ -18,6 +18,8 @@
 #include "weston_session.h"
 #include "x_input.h"
 
+#include <X11/keysym.h>
+
 namespace e2e {
 namespace {
 
@@ -68,7 +70,7 @@ class WestonWindowTest : public ::testing::Test {
     terminal_ = std::make_unique<Process>(terminal);
     ASSERT_TRUE(WaitUntil(10s, [&] {
       const ScreenImage shot = weston_->Grab();
-      return shot.At(kWidth / 2, kHeight / 2) == kTerminal && shot.At(kWidth - 40, kHeight - 40) == kTerminal &&
+      return shot.At(kWidth / 4, kHeight * 3 / 4) == kTerminal && shot.At(kWidth - 40, kHeight - 40) == kTerminal &&
              std::filesystem::exists(clicks_);
     })) << "the terminal did not cover the output";
 
@@ -94,7 +96,31 @@ class WestonWindowTest : public ::testing::Test {
     })) << "the window's toolbar did not show";
     client_ = {last->x - kFuchsiaLeft, last->y - kFuchsiaTop};
     ASSERT_TRUE(WaitUntil(5s, [&] { return HasTick(weston_->Grab()); })) << "the ruler did not show";
+    ParkPointer();
     shown_ = weston_->Grab();
+  }
+
+  void TearDown() override {
+    if (!HasFailure() || !weston_) return;
+    const std::string shot = (weston_->Folder() / "failure.ppm").string();
+    weston_->Grab().SavePpm(shot);
+    ADD_FAILURE() << "the screen at the failure: " << shot << "; logs in " << weston_->Folder();
+  }
+
+  // The pointer's sprite and the hover highlight of the control under it
+  // are drawn into the output: the pointer rests in the output's corner
+  // farthest from the window, until the output is still, while the screen
+  // is compared.
+  void ParkPointer() {
+    const int wx = client_.first + kClientWidth / 2, wy = client_.second + kClientHeight / 2;
+    input_->MoveTo(wx < kWidth / 2 ? kWidth - 2 : 1, wy < kHeight / 2 ? kHeight - 2 : 1);
+    ScreenImage last;
+    ASSERT_TRUE(WaitUntil(5s, [&] {
+      ScreenImage shot = weston_->Grab();
+      const bool same = shot.Pixels() == last.Pixels();
+      last = std::move(shot);
+      return same;
+    })) << "the output did not settle";
   }
 
   // A pixel of the drawing area that is the ruler's black: a tick.
@@ -139,8 +165,56 @@ TEST_F(WestonWindowTest, SeeThroughPixelsShowTheClientBeneathAndPassItTheirClick
   input_->Click(x, y, 3);
   const std::string leftPress = "\033[M ", rightPress = "\033[M\"";
   ASSERT_TRUE(WaitUntil(5s, [&] { return ReadAll(clicks_).find(rightPress) != std::string::npos; }))
-      << "the terminal got no click";
+      << "the terminal got no click; the client area at " << cx << ", " << cy << ", the tick at " << tick->first
+      << ", " << tick->second;
   EXPECT_EQ(ReadAll(clicks_).find(leftPress), std::string::npos) << "the click on the tick reached the terminal";
+}
+
+TEST_F(WestonWindowTest, ACaptureThatCannotReadTheDesktopSaysSoAndKeepsTheRuler) {
+  // This weston offers no way for a client to read the desktop, and the
+  // session has no desktop portal: entering a capture mode must not freeze
+  // a black or stale picture.
+  const int cx = client_.first, cy = client_.second;
+  const Rect window{cx - 10, cy - 40, kClientWidth + 20, kClientHeight + 50};
+  // Below the terminal's title bar, which shows whether it has the focus.
+  std::string change;
+  auto outsideWindowChanged = [&](const ScreenImage& shot) {
+    for (int y = 40; y < kHeight; y += 4)
+      for (int x = 0; x < kWidth; x += 4) {
+        const bool inWindow = x >= window.x && x < window.x + window.width && y >= window.y &&
+                              y < window.y + window.height;
+        if (!inWindow && shot.At(x, y) != shown_.At(x, y)) {
+          change = "at " + std::to_string(x) + ", " + std::to_string(y) + ": " + ColourText(shot.At(x, y)) +
+                   " where it was " + ColourText(shown_.At(x, y));
+          return true;
+        }
+      }
+    return false;
+  };
+  input_->Click(cx + 278, cy + 8);  // "Mesure"
+  ASSERT_TRUE(WaitUntil(10s, [&] { return outsideWindowChanged(weston_->Grab()); })) << "no message came";
+  // A message, not a picture over the output: the terminal still shows in
+  // most of it.
+  const ScreenImage withMessage = weston_->Grab();
+  int terminal = 0;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4) terminal += withMessage.At(x, y) == kTerminal;
+  EXPECT_GT(terminal, kWidth / 4 * kHeight / 4 / 2);
+  input_->Key(XK_Return);
+  ParkPointer();
+  ASSERT_TRUE(WaitUntil(10s, [&] { return !outsideWindowChanged(weston_->Grab()); })) << "the message stayed: " << change;
+  // The ruler as before, with "Line" checked again: the dot in the middle
+  // of its indicator, none in that of "Mesure" (which may keep the hover
+  // shade the pointer left on it).
+  const ScreenImage after = weston_->Grab();
+  const uint32_t dot = shown_.At(cx + 134, cy + 8);
+  EXPECT_EQ(after.At(cx + 134, cy + 8), dot);
+  EXPECT_NE(shown_.At(cx + 278, cy + 8), dot);
+  EXPECT_NE(after.At(cx + 278, cy + 8), dot);
+  int differ = 0;
+  for (int y = cy + kToolbarHeight + 4; y < cy + kClientHeight; ++y)
+    for (int x = cx; x < cx + kClientWidth; ++x) differ += after.At(x, y) != shown_.At(x, y);
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxext
                 fonts-ipafont-gothic libgl-dev qt6-wayland)
 # The end-to-end tests run under openbox, and the window's own cases also
 # under fluxbox and with xcompmgr compositing; the Wayland ones under weston
-# with a terminal (foot) beneath the window.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils weston foot)
+# with a terminal (foot) beneath the window, and under sway headless (run as
+# nobody through util-linux's setpriv, read with grim).
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils weston foot
+               sway swaybg grim xwayland util-linux)
 # Only for the benchmarks, not needed to build or test: the capture
 # benchmark's peer and the damage extension its probe watches the screen
 # with (bench/capture/measure.sh), and the keys the step benchmark types

@@ -1,5 +1,6 @@
 #include "shell_qt/screencopy_pixels.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -58,6 +59,20 @@ QImage ScreencopyBufferToImage(const unsigned char* data, const ScreencopyBuffer
     for (int x = 0; x < width; ++x) target[x] |= 0xff000000u;
   }
   return image;
+}
+
+QImage UprightOutputPicture(const QImage& picture, int32_t transform) {
+  // wl_output_transform: 0 normal, 1..3 turned by 90, 180, 270 degrees
+  // counter-clockwise, 4 flipped about the vertical axis, 5..7 flipped and
+  // turned. The copy is turned back clockwise (Qt's y points down) and then
+  // flipped; the sway tests hold this against grim for all seven.
+  if (transform < 1 || transform > 7) return picture;
+  const bool flipped = transform >= 4;
+  const int quarters = transform % 4;
+  QImage upright = picture;
+  if (quarters != 0) upright = upright.transformed(QTransform().rotate(90.0 * quarters));
+  if (flipped) upright = upright.mirrored(true, false);
+  return upright;
 }
 
 DesktopPicture ComposeOutputPictures(const std::vector<PlacedOutputPicture>& outputs) {

@@ -38,6 +38,12 @@ ScreencopyBufferCheck CheckScreencopyBuffer(const ScreencopyBufferShape& shape, 
 // the buffer holds the bottom row first. A null image when out of memory.
 QImage ScreencopyBufferToImage(const unsigned char* data, const ScreencopyBufferShape& shape, bool yInvert);
 
+// The output's picture the way up it is seen in the layout. The compositor
+// copies an output as its buffer is scanned out, before the output's
+// rotation or flip (wl_output.transform, 0 to 7) is applied; this undoes it.
+// An unknown transform leaves the picture as it is.
+QImage UprightOutputPicture(const QImage& picture, int32_t transform);
+
 // One output's picture at its place in the compositor's layout (logical
 // coordinates), with the output's scale.
 struct PlacedOutputPicture {

@@ -48,6 +48,7 @@ struct Output {
   bool logicalPlace = false;
   int32_t logicalX = 0, logicalY = 0;
   int32_t scale = 1;
+  int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
 
   wl_proxy* frame = nullptr;
   uint32_t frameVersion = 0;
@@ -83,10 +84,11 @@ struct Connection {
 };
 
 void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
-                int32_t) {
+                int32_t transform) {
   auto* output = static_cast<Output*>(data);
   output->geometryX = x;
   output->geometryY = y;
+  output->transform = transform;
 }
 void OnMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
 void OnOutputDone(void*, wl_output*) {}
@@ -284,8 +286,9 @@ DesktopPicture CaptureDesktopByScreencopy(int timeoutMs) {
     if (!output->error.isEmpty()) return {{}, output->error};
     // xdg-output's logical place is the layout's; wl_output's geometry is
     // the fallback where the compositor lacks it.
-    pictures.push_back({std::move(output->picture), output->logicalPlace ? output->logicalX : output->geometryX,
-                        output->logicalPlace ? output->logicalY : output->geometryY, std::max(output->scale, 1)});
+    const int32_t x = output->logicalPlace ? output->logicalX : output->geometryX;
+    const int32_t y = output->logicalPlace ? output->logicalY : output->geometryY;
+    pictures.push_back({UprightOutputPicture(output->picture, output->transform), x, y, std::max(output->scale, 1)});
   }
   return ComposeOutputPictures(pictures);
 }

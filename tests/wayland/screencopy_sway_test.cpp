@@ -84,4 +84,32 @@ TEST(ScreencopyOnSwayTest, TwoOutputsFillTheirBoundingBoxEachAtItsPlace) {
   EXPECT_EQ(stray, 0);
 }
 
+// A turned or flipped output comes the way up it is seen; one of scale 2
+// keeps its device pixels one to one, the top-left at its logical place.
+TEST(ScreencopyOnSwayTest, TurnedFlippedOrScaledOutputsAreWhatGrimReadsOfThem) {
+  SwaySession sway(800, 600);
+  const std::string second = sway.AddOutput(640, 480, 800, 0);
+  const auto client = sway.StartPatternClient(second);
+  const std::pair<const char*, int> settings[] = {
+      {"90", 1},         {"180", 1},         {"270", 1},        {"flipped", 1}, {"flipped-90", 1},
+      {"flipped-180", 1}, {"flipped-270", 1}, {"normal", 2},     {"90", 2},
+  };
+  for (const auto& [transform, scale] : settings) {
+    SCOPED_TRACE(std::string(transform) + " at scale " + std::to_string(scale));
+    sway.SetTransformAndScale(second, transform, scale);
+    const QImage want = sway.SettledGrimShot(second);
+    const glasslate::DesktopPicture desktop = Capture(sway);
+    ASSERT_TRUE(desktop.error.isEmpty()) << desktop.error.toStdString();
+    QRect box;
+    QPoint place;
+    for (const auto& output : sway.Outputs()) {
+      // The box holds each output's device pixels from its logical top-left.
+      box |= QRect(output.rect.topLeft(), output.rect.size() * output.scale);
+      if (output.name == second) place = output.rect.topLeft();
+    }
+    EXPECT_EQ(desktop.image.size(), box.size());
+    EXPECT_EQ(Difference(desktop.image.copy(QRect(place - box.topLeft(), want.size())), want), "");
+  }
+}
+
 }  // namespace

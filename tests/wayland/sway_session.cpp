@@ -203,7 +203,7 @@ std::vector<SwayOutput> SwaySession::Outputs() const {
     const QJsonObject rect = output["rect"].toObject();
     outputs.push_back({output["name"].toString().toStdString(),
                        QRect(rect["x"].toInt(), rect["y"].toInt(), rect["width"].toInt(), rect["height"].toInt()),
-                       output["scale"].toDouble(1)});
+                       output["scale"].toDouble(1), output["transform"].toString().toStdString()});
   }
   return outputs;
 }
@@ -227,6 +227,31 @@ std::string SwaySession::AddOutput(int width, int height, int x, int y) {
         if (Clock::now() > deadline) throw std::runtime_error("sway did not place output " + output.name);
       }
     }
+  }
+}
+
+void SwaySession::SetTransformAndScale(const std::string& output, const std::string& transform, int scale) {
+  Swaymsg({"output", output, "transform", transform});
+  Swaymsg({"output", output, "scale", std::to_string(scale)});
+  const auto deadline = Clock::now() + kToolTimeout;
+  for (;; std::this_thread::sleep_for(kPollStep)) {
+    const auto now = Outputs();
+    if (std::any_of(now.begin(), now.end(), [&](const auto& o) {
+          return o.name == output && o.transform == transform && o.scale == scale;
+        }))
+      return;
+    if (Clock::now() > deadline) throw std::runtime_error("sway did not set output " + output + " to " + transform);
+  }
+}
+
+QImage SwaySession::SettledGrimShot(const std::string& output) const {
+  const auto deadline = Clock::now() + kStartTimeout;
+  QImage last = GrimShot(output);
+  for (;; std::this_thread::sleep_for(kPollStep)) {
+    QImage shot = GrimShot(output);
+    if (shot == last && HoldsAll(shot, PatternColours())) return shot;
+    if (Clock::now() > deadline) throw std::runtime_error("the screen did not settle");
+    last = std::move(shot);
   }
 }
 

@@ -33,6 +33,7 @@ struct SwayOutput {
   std::string name;
   QRect rect;  // logical place and size in the layout
   double scale = 1;
+  std::string transform;  // as swaymsg says it: "normal", "90", "flipped-270", ...
 };
 
 class SwaySession {
@@ -56,9 +57,15 @@ class SwaySession {
   // A new headless output of that size at that place; its name.
   std::string AddOutput(int width, int height, int x, int y);
 
+  // Turns or flips the output and sets its scale, once sway reports it done.
+  void SetTransformAndScale(const std::string& output, const std::string& transform, int scale);
+
   // grim's picture of the whole layout, or of one output, as Format_RGB32;
   // throws when grim fails.
   QImage GrimShot(const std::string& output = {}) const;
+  // grim's picture once two in a row are the same and hold all of
+  // PatternColours(): the clients have finished drawing.
+  QImage SettledGrimShot(const std::string& output = {}) const;
 
   // A foot terminal on that output showing PatternColours() as blocks of
   // different widths on its own background, returned once grim sees them

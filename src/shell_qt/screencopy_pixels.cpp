@@ -91,9 +91,10 @@ DesktopPicture ComposeOutputPictures(const std::vector<PlacedOutputPicture>& out
     return {{}, QStringLiteral("The desktop (%1 × %2 pixels) is too large to hold in memory.").arg(width).arg(height)};
   QImage desktop(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
   if (desktop.isNull())
-    return {{}, QStringLiteral("There is not enough memory for a picture of the desktop (%1 × %2 pixels).")
-                    .arg(width)
-                    .arg(height)};
+    return {{},
+            QStringLiteral("There is not enough memory for a picture of the desktop (%1 × %2 pixels).")
+                .arg(width)
+                .arg(height)};
   desktop.fill(Qt::black);
   // An output of scale > 1 keeps its device pixels one to one (a measuring
   // tool wants the real pixels, not a resampled copy) with its top-left at
@@ -108,7 +109,8 @@ DesktopPicture ComposeOutputPictures(const std::vector<PlacedOutputPicture>& out
     const int x = static_cast<int>(output->x - left), y = static_cast<int>(output->y - top);
     const size_t rowBytes = static_cast<size_t>(output->image.width()) * 4;
     for (int row = 0; row < output->image.height(); ++row)
-      std::memcpy(desktop.scanLine(y + row) + static_cast<ptrdiff_t>(x) * 4, output->image.constScanLine(row), rowBytes);
+      std::memcpy(desktop.scanLine(y + row) + static_cast<ptrdiff_t>(x) * 4, output->image.constScanLine(row),
+                  rowBytes);
   }
   return {desktop, {}};
 }

@@ -65,7 +65,8 @@ WaylandWait RoundtripUntil(wl_display* display, std::chrono::steady_clock::time_
   wl_callback* callback = wl_display_sync(display);
   if (callback == nullptr) return WaylandWait::kConnectionLost;
   wl_callback_add_listener(callback, &kListener, &answered);
-  const WaylandWait result = DispatchUntil(display, [&] { return answered; }, deadline);
+  const WaylandWait result = DispatchUntil(
+      display, [&] { return answered; }, deadline);
   wl_callback_destroy(callback);
   return result;
 }

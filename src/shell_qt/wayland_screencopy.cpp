@@ -43,7 +43,7 @@ struct Output {
   uint32_t name;
   wl_output* output;
   zxdg_output_v1* xdgOutput = nullptr;
-  QString label;  // xdg-output's name, when the compositor gives one
+  QString label;                         // xdg-output's name, when the compositor gives one
   int32_t geometryX = 0, geometryY = 0;  // wl_output's place, the fallback
   bool logicalPlace = false;
   int32_t logicalX = 0, logicalY = 0;
@@ -95,8 +95,8 @@ void OnOutputDone(void*, wl_output*) {}
 void OnScale(void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->scale = factor; }
 void OnOutputName(void*, wl_output*, const char*) {}
 void OnOutputDescription(void*, wl_output*, const char*) {}
-const wl_output_listener kOutputListener = {OnGeometry, OnMode, OnOutputDone, OnScale, OnOutputName,
-                                            OnOutputDescription};
+const wl_output_listener kOutputListener = {OnGeometry, OnMode,       OnOutputDone,
+                                            OnScale,    OnOutputName, OnOutputDescription};
 
 void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   auto* output = static_cast<Output*>(data);
@@ -129,9 +129,9 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
              connection->xdgOutputManager == nullptr) {
     connection->xdgOutputManager =
         static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, kXdgOutputManagerVersion));
-  } else if (std::strcmp(interface, wlr_screencopy::kManagerInterface.name) == 0 &&
-             connection->screencopy == nullptr) {
-    connection->screencopy = static_cast<wl_proxy*>(bind(&wlr_screencopy::kManagerInterface, wlr_screencopy::kMaxVersion));
+  } else if (std::strcmp(interface, wlr_screencopy::kManagerInterface.name) == 0 && connection->screencopy == nullptr) {
+    connection->screencopy =
+        static_cast<wl_proxy*>(bind(&wlr_screencopy::kManagerInterface, wlr_screencopy::kMaxVersion));
   }
 }
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {
@@ -192,11 +192,16 @@ void OnFrameFlags(void* data, wl_proxy*, uint32_t flags) {
 }
 void OnFrameReady(void* data, wl_proxy*, uint32_t, uint32_t, uint32_t) {
   Output* output = static_cast<FrameContext*>(data)->output;
-  if (output->finished || output->frameBuffer == nullptr) return;
+  if (output->finished) return;
+  if (output->frameBuffer == nullptr) {
+    Finish(output,
+           QStringLiteral("The compositor sent output %1 without having been asked to copy it.").arg(output->Label()));
+    return;
+  }
   output->picture = ScreencopyBufferToImage(output->frameBuffer->Data(), output->shape, output->yInvert);
-  Finish(output, output->picture.isNull() ? QStringLiteral("There is not enough memory for the picture of output %1.")
-                                                .arg(output->Label())
-                                          : QString());
+  Finish(output, output->picture.isNull()
+                     ? QStringLiteral("There is not enough memory for the picture of output %1.").arg(output->Label())
+                     : QString());
 }
 void OnFrameFailed(void* data, wl_proxy*) {
   Output* output = static_cast<FrameContext*>(data)->output;
@@ -208,8 +213,8 @@ void OnFrameBufferDone(void* data, wl_proxy*) {
   auto* context = static_cast<FrameContext*>(data);
   RequestCopy(context->output, context->shm);
 }
-const wlr_screencopy::FrameListener kFrameListener = {OnFrameBuffer, OnFrameFlags,       OnFrameReady,     OnFrameFailed,
-                                                      OnFrameDamage, OnFrameLinuxDmabuf, OnFrameBufferDone};
+const wlr_screencopy::FrameListener kFrameListener = {
+    OnFrameBuffer, OnFrameFlags, OnFrameReady, OnFrameFailed, OnFrameDamage, OnFrameLinuxDmabuf, OnFrameBufferDone};
 
 QString ConnectionLost(wl_display* display) {
   const int error = wl_display_get_error(display);
@@ -229,15 +234,17 @@ DesktopPicture CaptureDesktopByScreencopy(int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   const char* socket = std::getenv("WAYLAND_DISPLAY");
   if ((socket == nullptr || *socket == '\0') && std::getenv("WAYLAND_SOCKET") == nullptr)
-    return {{}, QStringLiteral("This is not a Wayland session (WAYLAND_DISPLAY is not set), so the desktop cannot be "
-                               "read through Wayland.")};
+    return {{},
+            QStringLiteral("This is not a Wayland session (WAYLAND_DISPLAY is not set), so the desktop cannot be "
+                           "read through Wayland.")};
 
   Connection connection;
   connection.display = wl_display_connect(nullptr);
   if (connection.display == nullptr)
-    return {{}, QStringLiteral("Cannot connect to the Wayland compositor \"%1\": %2.")
-                    .arg(QString::fromLocal8Bit(socket != nullptr ? socket : ""))
-                    .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    return {{},
+            QStringLiteral("Cannot connect to the Wayland compositor \"%1\": %2.")
+                .arg(QString::fromLocal8Bit(socket != nullptr ? socket : ""))
+                .arg(QString::fromLocal8Bit(std::strerror(errno)))};
   connection.registry = wl_display_get_registry(connection.display);
   if (connection.registry == nullptr) return {{}, ConnectionLost(connection.display)};
   wl_registry_add_listener(connection.registry, &kRegistryListener, &connection);
@@ -251,16 +258,17 @@ DesktopPicture CaptureDesktopByScreencopy(int timeoutMs) {
   // first say about themselves.
   if (QString error = wait(RoundtripUntil(connection.display, deadline)); !error.isEmpty()) return {{}, error};
   if (connection.screencopy == nullptr)
-    return {{}, QStringLiteral("This desktop does not offer screencopy (wlroots' zwlr_screencopy_manager_v1), so its "
-                               "picture cannot be read without asking.")};
+    return {{},
+            QStringLiteral("This desktop does not offer screencopy (wlroots' zwlr_screencopy_manager_v1), so its "
+                           "picture cannot be read without asking.")};
   if (connection.shm == nullptr)
     return {{}, QStringLiteral("The compositor offers no shared memory (wl_shm) to copy the desktop into.")};
-  if (connection.outputs.empty())
-    return {{}, QStringLiteral("The compositor reports no outputs (screens) to read.")};
+  if (connection.outputs.empty()) return {{}, QStringLiteral("The compositor reports no outputs (screens) to read.")};
   if (connection.xdgOutputManager != nullptr)
     for (const auto& output : connection.outputs) {
       output->xdgOutput = zxdg_output_manager_v1_get_xdg_output(connection.xdgOutputManager, output->output);
-      if (output->xdgOutput != nullptr) zxdg_output_v1_add_listener(output->xdgOutput, &kXdgOutputListener, output.get());
+      if (output->xdgOutput != nullptr)
+        zxdg_output_v1_add_listener(output->xdgOutput, &kXdgOutputListener, output.get());
     }
   if (QString error = wait(RoundtripUntil(connection.display, deadline)); !error.isEmpty()) return {{}, error};
 

@@ -12,13 +12,24 @@ namespace {
 // Not itself const: wl_message points to it through a non-const pointer.
 const wl_interface* kTypes[] = {
     // manager.capture_output: frame, overlay_cursor, output
-    &kFrameInterface, nullptr, &wl_output_interface,
+    &kFrameInterface,
+    nullptr,
+    &wl_output_interface,
     // manager.capture_output_region: frame, overlay_cursor, output, x, y, width, height
-    &kFrameInterface, nullptr, &wl_output_interface, nullptr, nullptr, nullptr, nullptr,
+    &kFrameInterface,
+    nullptr,
+    &wl_output_interface,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     // frame.copy and frame.copy_with_damage: buffer
     &wl_buffer_interface,
     // the events carry plain numbers only
-    nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 constexpr int kCaptureOutputTypes = 0;
 constexpr int kCaptureRegionTypes = 3;
@@ -39,12 +50,9 @@ const wl_message kFrameRequests[] = {
 };
 
 const wl_message kFrameEvents[] = {
-    {"buffer", "uuuu", kTypes + kPlainTypes},
-    {"flags", "u", kTypes + kPlainTypes},
-    {"ready", "uuu", kTypes + kPlainTypes},
-    {"failed", "", kTypes + kPlainTypes},
-    {"damage", "2uuuu", kTypes + kPlainTypes},
-    {"linux_dmabuf", "3uuu", kTypes + kPlainTypes},
+    {"buffer", "uuuu", kTypes + kPlainTypes},   {"flags", "u", kTypes + kPlainTypes},
+    {"ready", "uuu", kTypes + kPlainTypes},     {"failed", "", kTypes + kPlainTypes},
+    {"damage", "2uuuu", kTypes + kPlainTypes},  {"linux_dmabuf", "3uuu", kTypes + kPlainTypes},
     {"buffer_done", "3", kTypes + kPlainTypes},
 };
 

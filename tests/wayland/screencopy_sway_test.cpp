@@ -78,7 +78,8 @@ TEST(ScreencopyOnSwayTest, TwoOutputsFillTheirBoundingBoxEachAtItsPlace) {
   for (int y = 0; y < box.height(); ++y)
     for (int x = 0; x < box.width(); ++x) {
       const QPoint at = QPoint(x, y) + box.topLeft();
-      const bool covered = std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) { return o.rect.contains(at); });
+      const bool covered =
+          std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) { return o.rect.contains(at); });
       stray += !covered && desktop.image.pixel(x, y) != 0xff000000u ? 1 : 0;
     }
   EXPECT_EQ(stray, 0);
@@ -91,8 +92,8 @@ TEST(ScreencopyOnSwayTest, TurnedFlippedOrScaledOutputsAreWhatGrimReadsOfThem) {
   const std::string second = sway.AddOutput(640, 480, 800, 0);
   const auto client = sway.StartPatternClient(second);
   const std::pair<const char*, int> settings[] = {
-      {"90", 1},         {"180", 1},         {"270", 1},        {"flipped", 1}, {"flipped-90", 1},
-      {"flipped-180", 1}, {"flipped-270", 1}, {"normal", 2},     {"90", 2},
+      {"90", 1},          {"180", 1},         {"270", 1},    {"flipped", 1}, {"flipped-90", 1},
+      {"flipped-180", 1}, {"flipped-270", 1}, {"normal", 2}, {"90", 2},
   };
   for (const auto& [transform, scale] : settings) {
     SCOPED_TRACE(std::string(transform) + " at scale " + std::to_string(scale));

@@ -215,14 +215,16 @@ std::string SwaySession::AddOutput(int width, int height, int x, int y) {
   for (;; std::this_thread::sleep_for(kPollStep)) {
     if (Clock::now() > deadline) throw std::runtime_error("sway made no new output");
     for (const SwayOutput& output : Outputs()) {
-      const bool known = std::any_of(before.begin(), before.end(), [&](const auto& b) { return b.name == output.name; });
+      const bool known =
+          std::any_of(before.begin(), before.end(), [&](const auto& b) { return b.name == output.name; });
       if (known) continue;
       Swaymsg({"output", output.name, "resolution", std::to_string(width) + "x" + std::to_string(height), "position",
                std::to_string(x), std::to_string(y)});
       const QRect wanted(x, y, width, height);
       for (;; std::this_thread::sleep_for(kPollStep)) {
         const auto now = Outputs();
-        if (std::any_of(now.begin(), now.end(), [&](const auto& o) { return o.name == output.name && o.rect == wanted; }))
+        if (std::any_of(now.begin(), now.end(),
+                        [&](const auto& o) { return o.name == output.name && o.rect == wanted; }))
           return output.name;
         if (Clock::now() > deadline) throw std::runtime_error("sway did not place output " + output.name);
       }
@@ -236,9 +238,8 @@ void SwaySession::SetTransformAndScale(const std::string& output, const std::str
   const auto deadline = Clock::now() + kToolTimeout;
   for (;; std::this_thread::sleep_for(kPollStep)) {
     const auto now = Outputs();
-    if (std::any_of(now.begin(), now.end(), [&](const auto& o) {
-          return o.name == output && o.transform == transform && o.scale == scale;
-        }))
+    if (std::any_of(now.begin(), now.end(),
+                    [&](const auto& o) { return o.name == output && o.transform == transform && o.scale == scale; }))
       return;
     if (Clock::now() > deadline) throw std::runtime_error("sway did not set output " + output + " to " + transform);
   }
@@ -284,8 +285,8 @@ std::unique_ptr<e2e::Process> SwaySession::StartPatternClient(const std::string&
     script += " printf '\\033[4" + std::to_string(i + 1) + "m%s\\033[0m\\n' '" + std::string(3 + 5 * i, ' ') + "';";
   script += " exec cat >/dev/null";
   e2e::ProcessOptions options;
-  options.argv = {"foot", "-c", dir_ + "/foot.ini", "-o", "colors.background=" + Hex(kTerminalBackground), "-o",
-                  "cursor.blink=no"};
+  options.argv = {
+      "foot", "-c", dir_ + "/foot.ini", "-o", "colors.background=" + Hex(kTerminalBackground), "-o", "cursor.blink=no"};
   for (size_t i = 0; i < colours.size(); ++i)
     options.argv.insert(options.argv.end(), {"-o", "colors.regular" + std::to_string(i + 1) + "=" + Hex(colours[i])});
   options.argv.insert(options.argv.end(), {"sh", "-c", script});
@@ -296,7 +297,8 @@ std::unique_ptr<e2e::Process> SwaySession::StartPatternClient(const std::string&
   for (;; std::this_thread::sleep_for(kPollStep)) {
     if (foot->Poll()) throw std::runtime_error("foot ended at start:\n" + ReadFile(options.logPath));
     if (HoldsAll(GrimShot(output), colours)) return foot;
-    if (Clock::now() > deadline) throw std::runtime_error("foot's pattern did not appear:\n" + ReadFile(options.logPath));
+    if (Clock::now() > deadline)
+      throw std::runtime_error("foot's pattern did not appear:\n" + ReadFile(options.logPath));
   }
 }
 

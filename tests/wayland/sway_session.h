@@ -16,6 +16,10 @@
 // - wayvnc on 127.0.0.1 adds a virtual pointer and keyboard to the seat
 //   as soon as it starts, with no VNC client connected; from then on the
 //   swaymsg cursor commands above do reach clients (motion and buttons).
+// Xwayland starts lazily at the first X client (DISPLAY as sway's `exec`
+// sees it) and lets in only its own user: an X client run as root is
+// refused unless it runs as the sway user too, or the session grants root
+// (`xhost +si:localuser:root` run through swaymsg exec).
 #pragma once
 
 #include <QImage>
@@ -77,7 +81,7 @@ class SwaySession {
 
  private:
   struct Run {
-    bool ok = false;  // exited with 0
+    bool ok = false;     // exited with 0
     std::string output;  // stdout and stderr
   };
   Run RunTool(const std::vector<std::string>& argv) const;

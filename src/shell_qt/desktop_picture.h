@@ -12,6 +12,9 @@ struct DesktopPicture {
   // user can act on.
   QImage image;
   QString error;
+  // The way it was asked for does not exist on this desktop: another way
+  // may serve.
+  bool unavailable = false;
 };
 
 }  // namespace glasslate

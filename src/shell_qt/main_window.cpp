@@ -10,7 +10,9 @@
 #include "app/layout.h"
 #include "app/run_handler.h"
 #include "shell_qt/input_mapping.h"
+#include "shell_qt/picture_display.h"
 #include "shell_qt/shaped_x11_surface.h"
+#include "shell_qt/wayland_desktop.h"
 #include "shell_qt/wayland_session.h"
 #include "shell_qt/x11_configure_wait.h"
 #include "shell_qt/x11_display.h"
@@ -104,6 +106,9 @@ void MainWindow::ReleaseMouseCapture() {
 void MainWindow::OverlayDrawn() { surface_->ShowDrawnChanges(); }
 
 std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
+  // In a Wayland session the X server, if any, sees only X windows: the
+  // compositor gives the desktop.
+  if (InWaylandSession()) return std::make_unique<PictureDisplayDevice>(ReadWaylandDesktop());
   // The connection kept for watching the window serves: it is idle while
   // the desktop is read, and open since the drawing was first on screen.
   return X11DisplayDevice::Open(watch_.Get());

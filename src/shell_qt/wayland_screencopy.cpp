@@ -260,7 +260,8 @@ DesktopPicture CaptureDesktopByScreencopy(int timeoutMs) {
   if (connection.screencopy == nullptr)
     return {{},
             QStringLiteral("This desktop does not offer screencopy (wlroots' zwlr_screencopy_manager_v1), so its "
-                           "picture cannot be read without asking.")};
+                           "picture cannot be read without asking."),
+            true};
   if (connection.shm == nullptr)
     return {{}, QStringLiteral("The compositor offers no shared memory (wl_shm) to copy the desktop into.")};
   if (connection.outputs.empty()) return {{}, QStringLiteral("The compositor reports no outputs (screens) to read.")};

@@ -89,6 +89,9 @@ struct ErrorCase {
   std::function<std::optional<std::string>(const std::string& dir, std::shared_ptr<void>& keep)> prepare;
   // A word the reason must hold: the right cause is named.
   const char* reason;
+  // Screencopy is not there at all (another way of reading may serve), as
+  // opposed to failing.
+  bool unavailable = false;
 };
 
 TEST(ScreencopyErrorsTest, NullPictureAndAReasonNeverAHang) {
@@ -109,7 +112,7 @@ TEST(ScreencopyErrorsTest, NullPictureAndAReasonNeverAHang) {
          keep = weston;
          return std::optional(weston->Socket());
        },
-       "screencopy"},
+       "screencopy", true},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,6 +128,7 @@ TEST(ScreencopyErrorsTest, NullPictureAndAReasonNeverAHang) {
     const glasslate::DesktopPicture desktop = glasslate::CaptureDesktopByScreencopy(1500);
     EXPECT_TRUE(desktop.image.isNull());
     EXPECT_TRUE(desktop.error.contains(QLatin1String(c.reason))) << desktop.error.toStdString();
+    EXPECT_EQ(desktop.unavailable, c.unavailable);
   }
 }
 

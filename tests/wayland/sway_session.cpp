@@ -68,7 +68,7 @@ bool HoldsAll(const QImage& picture, const std::vector<QRgb>& colours) {
 
 }  // namespace
 
-SwaySession::SwaySession(int width, int height) {
+SwaySession::SwaySession(int width, int height, const std::string& extraConfig) {
   const bool root = geteuid() == 0;
   for (const char* tool : {"sway", "swaymsg", "grim", "foot"}) RequireTool(tool);
   if (root) RequireTool("setpriv");
@@ -89,7 +89,7 @@ SwaySession::SwaySession(int width, int height) {
   std::ofstream config(dir_ + "/sway.conf");
   config << "output HEADLESS-1 resolution " << width << "x" << height << " position 0 0\n";
   if (!e2e::FindOnPath("swaybg").empty()) config << "output * bg #3a4a5a solid_color\n";
-  config << "xwayland enable\n";
+  config << "xwayland enable\n" << extraConfig << "\n";
   config.close();
   chmod((dir_ + "/sway.conf").c_str(), 0644);
   std::ofstream(dir_ + "/foot.ini").close();
@@ -124,6 +124,7 @@ SwaySession::SwaySession(int width, int height) {
 }
 
 SwaySession::~SwaySession() {
+  virtualInput_.reset();
   sway_.reset();
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
@@ -272,6 +273,40 @@ QImage SwaySession::GrimShot(const std::string& output) const {
 const std::vector<QRgb>& SwaySession::PatternColours() {
   static const std::vector<QRgb> colours = {0xffc0392b, 0xff27ae60, 0xfff1c40f, 0xff2980b9, 0xff8e44ad, 0xff16a085};
   return colours;
+}
+
+void SwaySession::StartVirtualInput() {
+  if (virtualInput_) return;
+  RequireTool("wayvnc");
+  // Any free port: nothing connects to it; the server only brings its
+  // virtual pointer and keyboard.
+  const int port = 5900 + static_cast<int>(getpid() % 1000);
+  e2e::ProcessOptions options;
+  options.argv = {"wayvnc", "127.0.0.1", std::to_string(port)};
+  options.env = clientEnv_;
+  options.logPath = dir_ + "/wayvnc.log";
+  virtualInput_ = std::make_unique<e2e::Process>(options);
+  // The seat says what devices it has.
+  const auto deadline = Clock::now() + kStartTimeout;
+  for (;; std::this_thread::sleep_for(kPollStep)) {
+    if (virtualInput_->Poll()) throw std::runtime_error("wayvnc ended at start:\n" + ReadFile(options.logPath));
+    const Run seats = RunTool({"swaymsg", "-t", "get_seats", "-r"});
+    if (seats.ok && seats.output.find("\"pointer\"") != std::string::npos &&
+        seats.output.find("\"keyboard\"") != std::string::npos)
+      return;
+    if (Clock::now() > deadline) throw std::runtime_error("the seat got no virtual pointer:\n" + seats.output);
+  }
+}
+
+void SwaySession::MovePointer(int x, int y) const {
+  if (!virtualInput_) throw std::logic_error("StartVirtualInput first");
+  Swaymsg({"seat", "seat0", "cursor", "set", std::to_string(x), std::to_string(y)});
+}
+
+void SwaySession::Click(int x, int y, const std::string& button) const {
+  MovePointer(x, y);
+  Swaymsg({"seat", "seat0", "cursor", "press", button});
+  Swaymsg({"seat", "seat0", "cursor", "release", button});
 }
 
 std::unique_ptr<e2e::Process> SwaySession::StartPatternClient(const std::string& output) {

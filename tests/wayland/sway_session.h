@@ -45,7 +45,8 @@ class SwaySession {
   // Throws std::runtime_error, naming what is missing or what sway said,
   // when sway (or setpriv under root) cannot be found or does not come up:
   // a missing desktop is a failure, never a skip.
-  explicit SwaySession(int width = 800, int height = 600);
+  // `extraConfig`: lines added to sway's configuration.
+  explicit SwaySession(int width = 800, int height = 600, const std::string& extraConfig = {});
   ~SwaySession();
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -77,6 +78,14 @@ class SwaySession {
   std::unique_ptr<e2e::Process> StartPatternClient(const std::string& output = "HEADLESS-1");
   static const std::vector<QRgb>& PatternColours();
 
+  // Gives the seat a pointer and a keyboard (wayvnc on 127.0.0.1, which
+  // adds virtual ones as it starts); Click needs it.
+  void StartVirtualInput();
+  // A click of `button` ("button1", "button3") at that place of the layout.
+  void Click(int x, int y, const std::string& button = "button1") const;
+  // The pointer to that place.
+  void MovePointer(int x, int y) const;
+
   const std::string& Dir() const { return dir_; }
 
  private:
@@ -93,6 +102,7 @@ class SwaySession {
   std::string log_;
   std::map<std::string, std::string> clientEnv_;
   std::unique_ptr<e2e::Process> sway_;
+  std::unique_ptr<e2e::Process> virtualInput_;
   mutable int runs_ = 0;
 };
 

@@ -1,0 +1,167 @@
+// The window as a native Wayland surface on sway, floating over a
+// terminal: see-through, a capture that freezes the real desktop over the
+// whole output, and back.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "sway_session.h"
+#include "wait.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wayland_e2e::SwaySession;
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kClientWidth = 606, kClientHeight = 84, kToolbarHeight = 17;
+
+struct SwayWindow {
+  QRect client;  // the client area in the layout
+  bool fullscreen = false;
+};
+
+std::optional<SwayWindow> FindIn(const QJsonObject& node, const QString& appId) {
+  if (node.value("app_id").toString() == appId) {
+    const QJsonObject rect = node.value("rect").toObject(), inner = node.value("window_rect").toObject();
+    SwayWindow w;
+    w.client = QRect(rect.value("x").toInt() + inner.value("x").toInt(), rect.value("y").toInt() + inner.value("y").toInt(),
+                     inner.value("width").toInt(), inner.value("height").toInt());
+    w.fullscreen = node.value("fullscreen_mode").toInt() != 0;
+    return w;
+  }
+  for (const char* children : {"nodes", "floating_nodes"})
+    for (const QJsonValue& child : node.value(children).toArray())
+      if (auto found = FindIn(child.toObject(), appId)) return found;
+  return std::nullopt;
+}
+
+// Where that pixel of two pictures first differs, outside `skip`; "" when
+// nowhere.
+std::string Difference(const QImage& got, const QImage& want, const std::vector<QRect>& skip = {}) {
+  if (got.size() != want.size()) return "the pictures' sizes differ";
+  const auto skipped = [&](int x, int y) {
+    return std::any_of(skip.begin(), skip.end(), [&](const QRect& r) { return r.contains(x, y); });
+  };
+  for (int y = 0; y < want.height(); ++y)
+    for (int x = 0; x < want.width(); ++x)
+      if (!skipped(x, y) && got.pixel(x, y) != want.pixel(x, y))
+        return "at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
+               QString::number(got.pixel(x, y) & 0xFFFFFF, 16).toStdString() + " where it was " +
+               QString::number(want.pixel(x, y) & 0xFFFFFF, 16).toStdString();
+  return {};
+}
+
+class SwayWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Floating, as a user of a tiling desktop sets a screen ruler up.
+    sway_ = std::make_unique<SwaySession>(kWidth, kHeight, "for_window [app_id=\"glasslate\"] floating enable");
+    terminal_ = sway_->StartPatternClient();
+    sway_->StartVirtualInput();
+    desktop_ = sway_->SettledGrimShot();
+
+    const std::string home = sway_->Dir() + "/app-home";
+    std::filesystem::create_directories(home + "/.config");
+    e2e::ProcessOptions app;
+    app.argv = {GLASSLATE_APP};
+    app.env = sway_->ClientEnv();
+    app.env["HOME"] = home;
+    app.env["XDG_CONFIG_HOME"] = home + "/.config";
+    app.env["LC_ALL"] = "C.UTF-8";
+    app.env["NO_AT_BRIDGE"] = "1";
+    app.env["DISPLAY"] = "";
+    app.env["QT_QPA_PLATFORM"] = "";
+    app.logPath = sway_->Dir() + "/glasslate.log";
+    app_ = std::make_unique<e2e::Process>(app);
+    ASSERT_TRUE(WaitFor([&] {
+      window_ = Window();
+      return window_ && window_->client.size() == QSize(kClientWidth, kClientHeight) && Settled();
+    })) << "the window did not show at its size";
+  }
+
+  std::optional<SwayWindow> Window(const char* appId = "glasslate") const {
+    const std::string tree = sway_->Swaymsg({"-t", "get_tree", "-r"});
+    return FindIn(QJsonDocument::fromJson(QByteArray::fromStdString(tree)).object(), QString::fromUtf8(appId));
+  }
+
+  // The output as grim reads it, once two reads in a row agree.
+  bool Settled() {
+    QImage shot = sway_->GrimShot();
+    const bool same = shot == last_;
+    last_ = std::move(shot);
+    return same;
+  }
+
+  bool WaitFor(const std::function<bool()>& condition) {
+    return e2e::WaitUntil(15s, [&] { return !app_->Poll() && condition(); }, 50ms);
+  }
+
+  std::unique_ptr<SwaySession> sway_;
+  std::unique_ptr<e2e::Process> terminal_, app_;
+  QImage desktop_, last_;
+  std::optional<SwayWindow> window_;
+};
+
+TEST_F(SwayWindowTest, SeeThroughShowsTheTerminalAndACaptureFreezesTheDesktopOverTheOutput) {
+  const QRect client = window_->client;
+  // Under the drawing area's see-through pixels the terminal's own: most
+  // of the area is what the output showed before the window came.
+  const QImage shown = last_;
+  int same = 0, drawn = 0;
+  for (int y = client.top() + kToolbarHeight + 2; y <= client.bottom(); ++y)
+    for (int x = client.left() + 40; x <= client.right(); ++x)
+      (shown.pixel(x, y) == desktop_.pixel(x, y) ? same : drawn) += 1;
+  EXPECT_GT(same, 20000);
+  EXPECT_GT(drawn, 500);  // the ticks and labels, in their colour
+
+  // "Mesure": the picture is the desktop as it was at the click, over the
+  // whole output, but for the capture window's toolbar at its top (and the
+  // window's own toolbar in the picture, where the radio button shows
+  // itself pressed).
+  const QPoint mesure = client.topLeft() + QPoint(278, 8);
+  sway_->MovePointer(mesure.x(), mesure.y());  // the hover shade is in the picture too
+  ASSERT_TRUE(WaitFor([&] { return Settled(); }));
+  const QImage atClick = last_;
+  sway_->Click(mesure.x(), mesure.y());
+  ASSERT_TRUE(WaitFor([&] {
+    window_ = Window();
+    return window_ && window_->fullscreen && Settled();
+  })) << "the capture window did not cover the output";
+  EXPECT_EQ(window_->client, QRect(0, 0, kWidth, kHeight));
+  const QRect captureToolbar(0, 0, kClientWidth, kToolbarHeight);
+  // The window's controls reach 20 rows down (the entry fields). The
+  // headless output draws the pointer's sprite into its pixels, over what
+  // lies beneath it now.
+  const QRect ownToolbar(client.topLeft(), QSize(kClientWidth, 20));
+  const QRect pointer(mesure - QPoint(8, 8), QSize(40, 40));
+  EXPECT_EQ(Difference(last_, atClick, {captureToolbar, ownToolbar, pointer}), "");
+
+  // The picture is frozen: the terminal going away changes nothing on it.
+  const QImage frozen = last_;
+  terminal_->Stop();
+  ASSERT_TRUE(WaitFor([&] { return !Window("foot") && Settled(); })) << "the terminal did not go";
+  EXPECT_EQ(Difference(last_, frozen), "");
+
+  // "Line" brings the window back, floating at its size.
+  sway_->Click(134, 8);
+  ASSERT_TRUE(WaitFor([&] {
+    window_ = Window();
+    return window_ && !window_->fullscreen && window_->client.size() == QSize(kClientWidth, kClientHeight) &&
+           Settled();
+  })) << "the window did not come back from the capture";
+}
+
+}  // namespace

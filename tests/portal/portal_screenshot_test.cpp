@@ -77,7 +77,7 @@ TEST_P(PortalPictureTest, PictureHasThePngsPixelsAndItsFileIsRemoved) {
   const PictureCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartPortal(PictureMode("picture", c.width, c.height, c.format)));
   const DesktopPicture picture = Take(kPatientMs);
-  ASSERT_TRUE(picture.error.isEmpty()) << picture.error.toStdString() << portal_->Complaints().toStdString();
+  ASSERT_TRUE(picture.error.isEmpty()) << picture.error.toStdString() << "\n" << portal_->Complaints().toStdString();
   EXPECT_EQ(picture.image.format(), QImage::Format_RGB32);
   const QImage png = PatternPicture(c.width, c.height, FormatNamed(QString::fromLatin1(c.format)));
   const QImage expected = png.convertToFormat(QImage::Format_RGB32);
@@ -102,6 +102,13 @@ TEST_F(PortalScreenshotTest, AnswerSentBeforeTheCallReturnsIsHeard) {
   const DesktopPicture picture = Take(kPatientMs);
   ASSERT_TRUE(picture.error.isEmpty()) << picture.error.toStdString();
   EXPECT_TRUE(picture.image == PatternPicture(5, 4, QImage::Format_RGB32));
+}
+
+TEST_F(PortalScreenshotTest, AnswerOnAnotherPathThanTheTokensIsHeard) {
+  ASSERT_NO_FATAL_FAILURE(StartPortal(PictureMode("own-path", 6, 5)));
+  const DesktopPicture picture = Take(kPatientMs);
+  ASSERT_TRUE(picture.error.isEmpty()) << picture.error.toStdString() << "\n" << portal_->Complaints().toStdString();
+  EXPECT_TRUE(picture.image == PatternPicture(6, 5, QImage::Format_RGB32));
 }
 
 TEST_F(PortalScreenshotTest, FileFromBeforeTheRequestIsReadButKept) {

@@ -8,11 +8,13 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +27,7 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+constexpr int kSubscribeWaitMs = 10000;
 
 void Say(const QString& line) {
   std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
@@ -94,7 +97,9 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
     const QString token = options.value(QStringLiteral("handle_token")).toString();
     QString sender = message().service().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + QLatin1Char('/') + token;
+    const bool ownPath = options_.mode == QLatin1String("own-path");
+    const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + QLatin1Char('/') +
+                         (ownPath ? QStringLiteral("stand_in_own_path") : token);
     bus_.registerObject(path, new PortalRequest(path, this), QDBusConnection::ExportAllSlots);
     // A request not made the way this program means to make it fails, so
     // that the tests see it.
@@ -105,6 +110,8 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
     if (options_.mode == QLatin1String("picture-first")) {
       // Before the reply: only a client that listened before calling hears it.
       Answer(path, token, asked);
+    } else if (ownPath) {
+      AnswerOnceSubscribed(message().service(), path, token, asked);
     } else if (options_.mode != QLatin1String("silent")) {
       // After the reply, as a portal mostly answers.
       QTimer::singleShot(0, this, [this, path, token, asked] { Answer(path, token, asked); });
@@ -113,6 +120,36 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
   }
 
  private:
+  // The client's signal subscriptions, as the bus counts them (the bus's
+  // statistics interface); 0 when they cannot be had.
+  uint MatchRules(const QString& client) {
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus.Debug.Stats"),
+                                       QStringLiteral("GetConnectionStats"));
+    ask << client;
+    const QDBusMessage reply = bus_.call(ask);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{sv}")) return 0;
+    return qdbus_cast<QVariantMap>(reply.arguments().constFirst()).value(QStringLiteral("MatchRules")).toUInt();
+  }
+
+  // Like a portal that ignores the token: the client can listen on the
+  // path only once the call has returned, so the answer waits (bounded)
+  // until the client has one subscription more than when it called.
+  void AnswerOnceSubscribed(const QString& client, const QString& path, const QString& token, bool asked) {
+    const uint before = MatchRules(client);
+    auto* poll = new QTimer(this);
+    const QDeadlineTimer deadline(kSubscribeWaitMs);
+    connect(poll, &QTimer::timeout, this, [=, this] {
+      const bool subscribed = MatchRules(client) > before;
+      if (!subscribed && !deadline.hasExpired()) return;
+      if (!subscribed) std::fputs("stand-in portal: the client did not listen on the returned path\n", stderr);
+      poll->deleteLater();
+      Answer(path, token, asked);
+    });
+    poll->start(10);
+  }
+
   void Respond(const QString& path, uint code, const QVariantMap& results) {
     QDBusMessage signal =
         QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
@@ -147,7 +184,8 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
     const QString uri = QStringLiteral("uri");
     if (!asked) {
       Respond(path, 2, {});
-    } else if (mode == QLatin1String("picture") || mode == QLatin1String("picture-first")) {
+    } else if (mode == QLatin1String("picture") || mode == QLatin1String("picture-first") ||
+               mode == QLatin1String("own-path")) {
       Respond(path, 0, {{uri, WritePicture(token)}});
     } else if (mode == QLatin1String("old-picture")) {
       // A file from before the request, as a portal might point to one.

@@ -41,10 +41,12 @@ class PortalScreenshotTest : public ::testing::Test {
 
   void TearDown() override { QDBusConnection::disconnectFromBus(connectionName_); }
 
-  // Starts the stand-in portal (call under ASSERT_NO_FATAL_FAILURE).
-  void StartPortal(const QStringList& arguments) {
-    portal_ = std::make_unique<StandInPortal>(bus_.Address(),
-                                              arguments + QStringList{QStringLiteral("--folder"), files_.path()});
+  // Starts the stand-in portal, which writes its files into `folder` (the
+  // test's temporary folder when empty). Call under ASSERT_NO_FATAL_FAILURE.
+  void StartPortal(const QStringList& arguments, QString folder = QString()) {
+    if (folder.isEmpty()) folder = files_.path();
+    const QStringList withFolder = arguments + QStringList{QStringLiteral("--folder"), folder};
+    portal_ = std::make_unique<StandInPortal>(bus_.Address(), withFolder);
     ASSERT_TRUE(portal_->Error().isEmpty()) << portal_->Error().toStdString();
   }
 
@@ -119,6 +121,70 @@ TEST_F(PortalScreenshotTest, FileFromBeforeTheRequestIsReadButKept) {
   EXPECT_EQ(FilesLeft().size(), 1);
 }
 
+// An environment variable set for one scope, then put back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const QString& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value.toLocal8Bit());
+  }
+  ~ScopedEnvironment() {
+    if (had_) {
+      qputenv(name_, old_);
+    } else {
+      qunsetenv(name_);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+struct FolderCase {
+  const char* name;
+  // Where the portal writes, under a scratch folder that stands for the
+  // user's: tmp/ is the temporary folder, home/ the home folder.
+  const char* folder;
+  bool removed;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.folder; }
+
+class PortalFileFolderTest : public PortalScreenshotTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(PortalFileFolderTest, FreshFileIsRemovedOnlyFromTheTemporaryOrPicturesFolder) {
+  const FolderCase& c = GetParam();
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const ScopedEnvironment temporary("TMPDIR", scratch.filePath(QStringLiteral("tmp")));
+  const ScopedEnvironment home("HOME", scratch.filePath(QStringLiteral("home")));
+  // No user-dirs.dirs there: the Pictures folder is home/Pictures.
+  const ScopedEnvironment config("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")));
+  const QString folder = scratch.filePath(QString::fromLatin1(c.folder));
+  ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("tmp"))));
+  ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("home/Pictures"))));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_NO_FATAL_FAILURE(StartPortal(PictureMode("picture", 4, 3), folder));
+  const DesktopPicture picture = Take(kPatientMs);
+  ASSERT_TRUE(picture.error.isEmpty()) << picture.error.toStdString();
+  EXPECT_TRUE(picture.image == PatternPicture(4, 3, QImage::Format_RGB32));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).isEmpty(), c.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PortalFileFolderTest,
+                         ::testing::Values(FolderCase{"Temporary", "tmp", true},
+                                           FolderCase{"UnderTemporary", "tmp/portal", true},
+                                           FolderCase{"Pictures", "home/Pictures", true},
+                                           FolderCase{"UnderPictures", "home/Pictures/Screenshots", true},
+                                           FolderCase{"Home", "home", false},
+                                           FolderCase{"Elsewhere", "elsewhere", false},
+                                           FolderCase{"NextToPictures", "home/Pictures-old", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 struct NoPictureCase {
   const char* mode;
   // Words the error text must hold to say what happened.
@@ -143,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoPictureCase{"refuse", "permission was refused"},
                       NoPictureCase{"fail", "failed to take the screenshot"},
                       NoPictureCase{"odd-code", "unexpected answer (7)"},
+                      NoPictureCase{"empty-results", "did not say where"},
                       NoPictureCase{"no-uri", "did not say where"},
                       NoPictureCase{"uri-not-text", "did not say where"},
                       NoPictureCase{"remote-uri", "not a local file"},

@@ -202,6 +202,8 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
       Respond(path, 2, {});
     } else if (mode == QLatin1String("odd-code")) {
       Respond(path, 7, {});
+    } else if (mode == QLatin1String("empty-results")) {
+      Respond(path, 0, {});
     } else if (mode == QLatin1String("no-uri")) {
       Respond(path, 0, {{QStringLiteral("color"), 1.0}});
     } else if (mode == QLatin1String("uri-not-text")) {

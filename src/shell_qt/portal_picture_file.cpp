@@ -77,10 +77,8 @@ DesktopPicture ReadPicture(const QString& path) {
 }  // namespace
 
 DesktopPicture ReadPortalPicture(const QVariant& uri, const QDateTime& requestStart) {
-  if (uri.metaType().id() != QMetaType::QString) {
-    return Failure(QStringLiteral("The screenshot portal did not say where it put the screenshot."));
-  }
-  const QString text = uri.toString();
+  const QString text = uri.metaType().id() == QMetaType::QString ? uri.toString() : QString();
+  if (text.isEmpty()) return Failure(QStringLiteral("The screenshot portal did not say where it put the screenshot."));
   const QUrl url(text, QUrl::StrictMode);
   const bool localHost = url.host().isEmpty() || url.host() == QLatin1String("localhost");
   if (!url.isValid() || !url.isLocalFile() || !localHost) {

@@ -211,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoPictureCase{"odd-code", "unexpected answer (7)"},
                       NoPictureCase{"empty-results", "did not say where"},
                       NoPictureCase{"no-uri", "did not say where"},
+                      NoPictureCase{"empty-uri", "did not say where"},
                       NoPictureCase{"uri-not-text", "did not say where"},
                       NoPictureCase{"remote-uri", "not a local file"},
                       NoPictureCase{"garbled-uri", "not a local file"},

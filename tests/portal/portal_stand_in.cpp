@@ -206,6 +206,8 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
       Respond(path, 0, {});
     } else if (mode == QLatin1String("no-uri")) {
       Respond(path, 0, {{QStringLiteral("color"), 1.0}});
+    } else if (mode == QLatin1String("empty-uri")) {
+      Respond(path, 0, {{uri, QString()}});
     } else if (mode == QLatin1String("uri-not-text")) {
       Respond(path, 0, {{uri, 42}});
     } else if (mode == QLatin1String("remote-uri")) {

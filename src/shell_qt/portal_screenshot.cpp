@@ -1,5 +1,7 @@
 #include "shell_qt/portal_screenshot.h"
 
+#include <limits>
+
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -93,7 +95,8 @@ QString ExpectedRequestPath(const QDBusConnection& bus, const QString& token) {
 }
 
 QString TimeoutText(int timeoutMs) {
-  return QStringLiteral("The desktop did not answer the screenshot request within %1 ms.").arg(timeoutMs);
+  return QStringLiteral("The desktop did not answer the screenshot request within %1 s.")
+      .arg(QString::number(timeoutMs / 1000.0, 'g', 3));
 }
 
 QString CallErrorText(const QDBusError& error) {
@@ -120,7 +123,11 @@ DesktopPicture FromResponse(const QDBusMessage& response, const QDateTime& reque
                        .arg(response.signature()));
   }
   const uint code = arguments[0].toUInt();
-  if (code == 1) return Failure(QStringLiteral("The screenshot permission was refused."));
+  if (code == 1) {
+    return Failure(QStringLiteral(
+        "The screenshot permission was refused: the desktop or the user declined to let this program read the "
+        "screen."));
+  }
   if (code == 2) return Failure(QStringLiteral("The desktop failed to take the screenshot."));
   if (code != 0) {
     return Failure(QStringLiteral("The screenshot portal gave an unexpected answer (%1) instead of a screenshot.")
@@ -136,7 +143,7 @@ DesktopPicture TakePortalScreenshot(QDBusConnection bus, int timeoutMs) {
   if (!bus.isConnected()) {
     return Failure(QStringLiteral("There is no D-Bus session bus to reach the desktop's screenshot portal."));
   }
-  timeoutMs = qMax(timeoutMs, 0);
+  timeoutMs = qBound(0, timeoutMs, std::numeric_limits<int>::max() - kCallGraceMs);
   const QString token = QStringLiteral("glasslate_") + QUuid::createUuid().toString(QUuid::Id128);
   const QString expectedPath = ExpectedRequestPath(bus, token);
 

@@ -184,7 +184,9 @@ DesktopPicture TakePortalScreenshot(QDBusConnection bus, int timeoutMs) {
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   timer.start(timeoutMs);
-  loop.exec();
+  // Input waits until the answer is in: a click meanwhile would run the
+  // form's handlers in the middle of the one that asked.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 
   if (catcher.Answered()) return FromResponse(catcher.Response(), requestStart);
   if (!callError.isEmpty()) return Failure(callError);

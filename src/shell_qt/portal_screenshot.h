@@ -12,8 +12,8 @@ namespace glasslate {
 // Asks the portal on `bus` (normally the session bus) for a picture of the
 // whole desktop, without its dialog, and waits at most `timeoutMs` for the
 // answer. The wait runs a local event loop, so the program's windows keep
-// painting meanwhile; the caller must not start another capture from an
-// event handled during it. On timeout the request is closed. Never throws:
+// painting meanwhile; user input waits until it is over. On timeout the
+// request is closed. Never throws:
 // anything that goes wrong comes back as a null image and an error text.
 DesktopPicture TakePortalScreenshot(QDBusConnection bus, int timeoutMs);
 

@@ -1,5 +1,6 @@
 #include "shell_qt/wayland_desktop.h"
 
+#include "shell_qt/portal_screenshot.h"
 #include "shell_qt/wayland_screencopy.h"
 
 namespace glasslate {
@@ -9,9 +10,16 @@ namespace {
 // Copying every output takes the compositor a frame or two; a compositor
 // that has not answered by then is not going to.
 constexpr int kScreencopyTimeoutMs = 3000;
+// The portal may first ask the user, once, whether the program may read
+// the screen: time for an answer.
+constexpr int kPortalTimeoutMs = 60000;
 
 }  // namespace
 
-DesktopPicture ReadWaylandDesktop() { return CaptureDesktopByScreencopy(kScreencopyTimeoutMs); }
+DesktopPicture ReadWaylandDesktop() {
+  DesktopPicture picture = CaptureDesktopByScreencopy(kScreencopyTimeoutMs);
+  if (!picture.unavailable) return picture;
+  return TakePortalScreenshot(QDBusConnection::sessionBus(), kPortalTimeoutMs);
+}
 
 }  // namespace glasslate

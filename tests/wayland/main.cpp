@@ -1,7 +1,8 @@
 // The Wayland tests start helper processes through QProcess (the private
 // bus, the stand-in portal), which wants an application object.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);

@@ -29,56 +29,47 @@ constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kClientWidth = 606, kClientHeight = 84, kToolbarHeight = 17;
 
 struct SwayWindow {
-  QRect client; // the client area in the layout
+  QRect client;  // the client area in the layout
   bool fullscreen = false;
 };
 
-std::optional<SwayWindow> FindIn(const QJsonObject &node,
-                                 const QString &appId) {
+std::optional<SwayWindow> FindIn(const QJsonObject &node, const QString &appId) {
   if (node.value("app_id").toString() == appId) {
-    const QJsonObject rect = node.value("rect").toObject(),
-                      inner = node.value("window_rect").toObject();
+    const QJsonObject rect = node.value("rect").toObject(), inner = node.value("window_rect").toObject();
     SwayWindow w;
     w.client =
-        QRect(rect.value("x").toInt() + inner.value("x").toInt(),
-              rect.value("y").toInt() + inner.value("y").toInt(),
+        QRect(rect.value("x").toInt() + inner.value("x").toInt(), rect.value("y").toInt() + inner.value("y").toInt(),
               inner.value("width").toInt(), inner.value("height").toInt());
     w.fullscreen = node.value("fullscreen_mode").toInt() != 0;
     return w;
   }
   for (const char *children : {"nodes", "floating_nodes"})
     for (const QJsonValue &child : node.value(children).toArray())
-      if (auto found = FindIn(child.toObject(), appId))
-        return found;
+      if (auto found = FindIn(child.toObject(), appId)) return found;
   return std::nullopt;
 }
 
 // Where that pixel of two pictures first differs, outside `skip`; "" when
 // nowhere.
-std::string Difference(const QImage &got, const QImage &want,
-                       const std::vector<QRect> &skip = {}) {
-  if (got.size() != want.size())
-    return "the pictures' sizes differ";
+std::string Difference(const QImage &got, const QImage &want, const std::vector<QRect> &skip = {}) {
+  if (got.size() != want.size()) return "the pictures' sizes differ";
   const auto skipped = [&](int x, int y) {
-    return std::any_of(skip.begin(), skip.end(),
-                       [&](const QRect &r) { return r.contains(x, y); });
+    return std::any_of(skip.begin(), skip.end(), [&](const QRect &r) { return r.contains(x, y); });
   };
   for (int y = 0; y < want.height(); ++y)
     for (int x = 0; x < want.width(); ++x)
       if (!skipped(x, y) && got.pixel(x, y) != want.pixel(x, y))
         return "at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
-               QString::number(got.pixel(x, y) & 0xFFFFFF, 16).toStdString() +
-               " where it was " +
+               QString::number(got.pixel(x, y) & 0xFFFFFF, 16).toStdString() + " where it was " +
                QString::number(want.pixel(x, y) & 0xFFFFFF, 16).toStdString();
   return {};
 }
 
 class SwayWindowTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     // Floating, as a user of a tiling desktop sets a screen ruler up.
-    sway_ = std::make_unique<SwaySession>(
-        kWidth, kHeight, "for_window [app_id=\"glasslate\"] floating enable");
+    sway_ = std::make_unique<SwaySession>(kWidth, kHeight, "for_window [app_id=\"glasslate\"] floating enable");
     terminal_ = sway_->StartPatternClient();
     sway_->StartVirtualInput();
     desktop_ = sway_->SettledGrimShot();
@@ -98,17 +89,13 @@ protected:
     app_ = std::make_unique<e2e::Process>(app);
     ASSERT_TRUE(WaitFor([&] {
       window_ = Window();
-      return window_ &&
-             window_->client.size() == QSize(kClientWidth, kClientHeight) &&
-             Settled();
+      return window_ && window_->client.size() == QSize(kClientWidth, kClientHeight) && Settled();
     })) << "the window did not show at its size";
   }
 
   std::optional<SwayWindow> Window(const char *appId = "glasslate") const {
     const std::string tree = sway_->Swaymsg({"-t", "get_tree", "-r"});
-    return FindIn(
-        QJsonDocument::fromJson(QByteArray::fromStdString(tree)).object(),
-        QString::fromUtf8(appId));
+    return FindIn(QJsonDocument::fromJson(QByteArray::fromStdString(tree)).object(), QString::fromUtf8(appId));
   }
 
   // The output as grim reads it, once two reads in a row agree.
@@ -130,8 +117,7 @@ protected:
   std::optional<SwayWindow> window_;
 };
 
-TEST_F(SwayWindowTest,
-       SeeThroughShowsTheTerminalAndACaptureFreezesTheDesktopOverTheOutput) {
+TEST_F(SwayWindowTest, SeeThroughShowsTheTerminalAndACaptureFreezesTheDesktopOverTheOutput) {
   const QRect client = window_->client;
   // Under the drawing area's see-through pixels the terminal's own: most
   // of the area is what the output showed before the window came.
@@ -141,7 +127,7 @@ TEST_F(SwayWindowTest,
     for (int x = client.left() + 40; x <= client.right(); ++x)
       (shown.pixel(x, y) == desktop_.pixel(x, y) ? same : drawn) += 1;
   EXPECT_GT(same, 20000);
-  EXPECT_GT(drawn, 500); // the ticks and labels, in their colour
+  EXPECT_GT(drawn, 500);  // the ticks and labels, in their colour
 
   // "Mesure": the picture is the desktop as it was at the click, over the
   // whole output, but for the capture window's toolbar at its top (and the
@@ -149,7 +135,7 @@ TEST_F(SwayWindowTest,
   // itself pressed).
   const QPoint mesure = client.topLeft() + QPoint(278, 8);
   sway_->MovePointer(mesure.x(),
-                     mesure.y()); // the hover shade is in the picture too
+                     mesure.y());  // the hover shade is in the picture too
   ASSERT_TRUE(WaitFor([&] { return Settled(); }));
   const QImage atClick = last_;
   sway_->Click(mesure.x(), mesure.y());
@@ -164,24 +150,20 @@ TEST_F(SwayWindowTest,
   // lies beneath it now.
   const QRect ownToolbar(client.topLeft(), QSize(kClientWidth, 20));
   const QRect pointer(mesure - QPoint(8, 8), QSize(40, 40));
-  EXPECT_EQ(Difference(last_, atClick, {captureToolbar, ownToolbar, pointer}),
-            "");
+  EXPECT_EQ(Difference(last_, atClick, {captureToolbar, ownToolbar, pointer}), "");
 
   // The picture is frozen: the terminal going away changes nothing on it.
   const QImage frozen = last_;
   terminal_->Stop();
-  ASSERT_TRUE(WaitFor([&] { return !Window("foot") && Settled(); }))
-      << "the terminal did not go";
+  ASSERT_TRUE(WaitFor([&] { return !Window("foot") && Settled(); })) << "the terminal did not go";
   EXPECT_EQ(Difference(last_, frozen), "");
 
   // "Line" brings the window back, floating at its size.
   sway_->Click(134, 8);
   ASSERT_TRUE(WaitFor([&] {
     window_ = Window();
-    return window_ && !window_->fullscreen &&
-           window_->client.size() == QSize(kClientWidth, kClientHeight) &&
-           Settled();
+    return window_ && !window_->fullscreen && window_->client.size() == QSize(kClientWidth, kClientHeight) && Settled();
   })) << "the window did not come back from the capture";
 }
 
-} // namespace
+}  // namespace

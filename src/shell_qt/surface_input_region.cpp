@@ -2,13 +2,16 @@
 
 #include <QRect>
 
+#include "shell_qt/coarse_region.h"
+
 namespace glasslate {
 
 QRegion SurfaceInputRegion(const QRegion& shape, const QMargins& decoration, QSize client) {
   if (shape.isEmpty()) return {};
   const QRect clientArea(QPoint(decoration.left(), decoration.top()), client);
   const QRect surface = clientArea.marginsAdded(decoration);
-  return shape.translated(clientArea.topLeft()).intersected(clientArea) + (QRegion(surface) - clientArea);
+  return CoarseRegion(shape, kMaxInputRects).translated(clientArea.topLeft()).intersected(clientArea) +
+         (QRegion(surface) - clientArea);
 }
 
 }  // namespace glasslate

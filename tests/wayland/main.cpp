@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

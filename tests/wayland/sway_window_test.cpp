@@ -43,7 +43,7 @@ std::optional<SwayWindow> FindIn(const QJsonObject &node, const QString &appId) 
     w.fullscreen = node.value("fullscreen_mode").toInt() != 0;
     return w;
   }
-  for (const char *children : {"nodes", "floating_nodes"})
+  for (const char* children : {"nodes", "floating_nodes"})
     for (const QJsonValue &child : node.value(children).toArray())
       if (auto found = FindIn(child.toObject(), appId)) return found;
   return std::nullopt;
@@ -69,7 +69,10 @@ class SwayWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Floating, as a user of a tiling desktop sets a screen ruler up.
-    sway_ = std::make_unique<SwaySession>(kWidth, kHeight, "for_window [app_id=\"glasslate\"] floating enable");
+    const QSize output = OutputSize();
+    sway_ = std::make_unique<SwaySession>(
+        output.width(), output.height(),
+        "for_window [app_id=\"glasslate\"] floating enable\nfloating_maximum_size -1 x -1");
     terminal_ = sway_->StartPatternClient();
     sway_->StartVirtualInput();
     desktop_ = sway_->SettledGrimShot();
@@ -93,7 +96,9 @@ class SwayWindowTest : public ::testing::Test {
     })) << "the window did not show at its size";
   }
 
-  std::optional<SwayWindow> Window(const char *appId = "glasslate") const {
+  virtual QSize OutputSize() const { return {kWidth, kHeight}; }
+
+  std::optional<SwayWindow> Window(const char* appId = "glasslate") const {
     const std::string tree = sway_->Swaymsg({"-t", "get_tree", "-r"});
     return FindIn(QJsonDocument::fromJson(QByteArray::fromStdString(tree)).object(), QString::fromUtf8(appId));
   }
@@ -164,6 +169,38 @@ TEST_F(SwayWindowTest, SeeThroughShowsTheTerminalAndACaptureFreezesTheDesktopOve
     window_ = Window();
     return window_ && !window_->fullscreen && window_->client.size() == QSize(kClientWidth, kClientHeight) && Settled();
   })) << "the window did not come back from the capture";
+}
+
+// A screen of 4K, and the window over nearly all of it: the see-through
+// drawing's input region, a rectangle per stretch of drawn pixels, runs to
+// tens of thousands there, more than a connection takes at once.
+class SwayLargeWindowTest : public SwayWindowTest {
+ protected:
+  QSize OutputSize() const override { return {3840, 2160}; }
+};
+
+TEST_F(SwayLargeWindowTest, TheRulerAndTheProtractorAcrossTheScreenKeepTheProgramRunning) {
+  sway_->Swaymsg({"[app_id=\"glasslate\"]", "resize", "set", "3800", "2100,", "move", "position", "0", "0"});
+  ASSERT_TRUE(WaitFor([&] {
+    window_ = Window();
+    // The size set is the frame's: the client area is the title bar and
+    // borders less.
+    return window_ && window_->client.width() > 3700 && window_->client.height() > 2000 && Settled();
+  })) << "the window did not take the size, or the program ended";
+  sway_->Click(window_->client.left() + 222, window_->client.top() + 8);  // "Angle": the protractor
+  // Its rays cross the top of the window, where the ruler draws nothing
+  // but its vertical scale at the left edge.
+  int drawnAtTop = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    if (!Settled()) return false;
+    int drawn = 0;
+    const int y = window_->client.top() + 60;
+    for (int x = 200; x < 3600; ++x) drawn += last_.pixel(x, y) != desktop_.pixel(x, y);
+    drawnAtTop = drawn;
+    return drawn >= 5;
+  })) << "the protractor did not show (" << drawnAtTop << " pixels drawn across), or the program ended ("
+      << (app_->Poll() ? "it did" : "it runs") << ")";
+  EXPECT_FALSE(app_->Poll());
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ DesktopPicture ComposeOutputPictures(const std::vector<PlacedOutputPicture>& out
   if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
       height > std::numeric_limits<int>::max() || width * height > kMaxDesktopPixels)
     return {{}, QStringLiteral("The desktop (%1 × %2 pixels) is too large to hold in memory.").arg(width).arg(height)};
+  // One output is the whole desktop as it stands: no second picture of
+  // its size to make, fill and copy into while the user waits.
+  if (outputs.size() == 1 && outputs.front().image.format() == QImage::Format_RGB32) return {outputs.front().image, {}};
   QImage desktop(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
   if (desktop.isNull())
     return {{},

@@ -85,6 +85,14 @@ void WindowPlacement::SetHeight(int32_t height) {
 void WindowPlacement::SetBorderStyle(TBorderStyle style, const std::function<void()>& beforeWindowManagerTold) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
+  // On Wayland the window goes without its frame only to cover the output,
+  // which the full-screen state does, frame and all. A frameless window
+  // given its frame back gets the toolkit's own decoration, drawn inside
+  // the compositor's on a compositor that decorates windows itself.
+  if (ToolkitOnWayland()) {
+    beforeWindowManagerTold();
+    return;
+  }
   // The decoration is the window manager's: tell it through the native
   // window there is. Changing the flag through QWidget would destroy that
   // window and make a new one, which the window manager then takes on from

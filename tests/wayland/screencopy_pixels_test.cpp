@@ -104,6 +104,21 @@ TEST(ComposeOutputPicturesTest, OutputsAtTheirPlacesInTheBoundingBoxBlackElsewhe
     }
 }
 
+TEST(ComposeOutputPicturesTest, OneOutputAnywhereIsItsPictureAsItIs) {
+  // Whatever its place and scale, and at the smallest and a large size: the
+  // desktop is that output's picture, pixel for pixel.
+  for (const PlacedOutputPicture& output : {PlacedOutputPicture{Picture(1, 1, 3), 0, 0, 1},
+                                            PlacedOutputPicture{Picture(37, 21, 4), -500, 300, 1},
+                                            PlacedOutputPicture{Picture(64, 48, 5), 1920, 0, 2},
+                                            PlacedOutputPicture{Picture(3840, 2160, 6), 0, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << output.image.width() << "x" << output.image.height() << " at " << output.x
+                                    << "," << output.y);
+    const glasslate::DesktopPicture desktop = ComposeOutputPictures({output});
+    ASSERT_TRUE(desktop.error.isEmpty()) << desktop.error.toStdString();
+    EXPECT_EQ(desktop.image, output.image);
+  }
+}
+
 TEST(ComposeOutputPicturesTest, AScaledOutputsLargerBufferLeavesItsNeighbourWhole) {
   // Scale 2: a 20 × 20 logical output whose buffer is 40 × 40, with a scale-1
   // neighbour at its logical right edge, given first and second.

@@ -195,6 +195,31 @@ std::string SwaySession::Swaymsg(const std::vector<std::string>& args) const {
   return run.output;
 }
 
+namespace {
+
+std::optional<SwayView> FindView(const QJsonObject& node, const QString& appId) {
+  if (node.value("app_id").toString() == appId) {
+    const QJsonObject rect = node.value("rect").toObject(), inner = node.value("window_rect").toObject();
+    SwayView view;
+    view.client = QRect(rect.value("x").toInt() + inner.value("x").toInt(),
+                        rect.value("y").toInt() + inner.value("y").toInt(), inner.value("width").toInt(),
+                        inner.value("height").toInt());
+    view.fullscreen = node.value("fullscreen_mode").toInt() != 0;
+    return view;
+  }
+  for (const char* children : {"nodes", "floating_nodes"})
+    for (const QJsonValue& child : node.value(children).toArray())
+      if (auto found = FindView(child.toObject(), appId)) return found;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SwayView> SwaySession::View(const std::string& appId) const {
+  const std::string tree = Swaymsg({"-t", "get_tree", "-r"});
+  return FindView(QJsonDocument::fromJson(QByteArray::fromStdString(tree)).object(), QString::fromStdString(appId));
+}
+
 std::vector<SwayOutput> SwaySession::Outputs() const {
   const std::string json = Swaymsg({"-t", "get_outputs", "-r"});
   std::vector<SwayOutput> outputs;

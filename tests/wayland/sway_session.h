@@ -26,6 +26,7 @@
 #include <QRect>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ struct SwayOutput {
   QRect rect;  // logical place and size in the layout
   double scale = 1;
   std::string transform;  // as swaymsg says it: "normal", "90", "flipped-270", ...
+};
+
+// A client's window as sway has it.
+struct SwayView {
+  QRect client;  // the client area in the layout
+  bool fullscreen = false;
 };
 
 class SwaySession {
@@ -59,6 +66,8 @@ class SwaySession {
   // swaymsg's output; throws when it fails.
   std::string Swaymsg(const std::vector<std::string>& args) const;
   std::vector<SwayOutput> Outputs() const;
+  // The window of the client with that Wayland app id, if sway has one.
+  std::optional<SwayView> View(const std::string& appId) const;
   // A new headless output of that size at that place; its name.
   std::string AddOutput(int width, int height, int x, int y);
 

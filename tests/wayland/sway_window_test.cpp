@@ -3,9 +3,6 @@
 // whole output, and back.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRect>
 #include <algorithm>
 #include <chrono>
@@ -28,33 +25,12 @@ using wayland_e2e::SwaySession;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kClientWidth = 606, kClientHeight = 84, kToolbarHeight = 17;
 
-struct SwayWindow {
-  QRect client;  // the client area in the layout
-  bool fullscreen = false;
-};
-
-std::optional<SwayWindow> FindIn(const QJsonObject &node, const QString &appId) {
-  if (node.value("app_id").toString() == appId) {
-    const QJsonObject rect = node.value("rect").toObject(), inner = node.value("window_rect").toObject();
-    SwayWindow w;
-    w.client =
-        QRect(rect.value("x").toInt() + inner.value("x").toInt(), rect.value("y").toInt() + inner.value("y").toInt(),
-              inner.value("width").toInt(), inner.value("height").toInt());
-    w.fullscreen = node.value("fullscreen_mode").toInt() != 0;
-    return w;
-  }
-  for (const char* children : {"nodes", "floating_nodes"})
-    for (const QJsonValue &child : node.value(children).toArray())
-      if (auto found = FindIn(child.toObject(), appId)) return found;
-  return std::nullopt;
-}
-
 // Where that pixel of two pictures first differs, outside `skip`; "" when
 // nowhere.
-std::string Difference(const QImage &got, const QImage &want, const std::vector<QRect> &skip = {}) {
+std::string Difference(const QImage& got, const QImage& want, const std::vector<QRect>& skip = {}) {
   if (got.size() != want.size()) return "the pictures' sizes differ";
   const auto skipped = [&](int x, int y) {
-    return std::any_of(skip.begin(), skip.end(), [&](const QRect &r) { return r.contains(x, y); });
+    return std::any_of(skip.begin(), skip.end(), [&](const QRect& r) { return r.contains(x, y); });
   };
   for (int y = 0; y < want.height(); ++y)
     for (int x = 0; x < want.width(); ++x)
@@ -98,10 +74,7 @@ class SwayWindowTest : public ::testing::Test {
 
   virtual QSize OutputSize() const { return {kWidth, kHeight}; }
 
-  std::optional<SwayWindow> Window(const char* appId = "glasslate") const {
-    const std::string tree = sway_->Swaymsg({"-t", "get_tree", "-r"});
-    return FindIn(QJsonDocument::fromJson(QByteArray::fromStdString(tree)).object(), QString::fromUtf8(appId));
-  }
+  std::optional<wayland_e2e::SwayView> Window(const char* appId = "glasslate") const { return sway_->View(appId); }
 
   // The output as grim reads it, once two reads in a row agree.
   bool Settled() {
@@ -111,7 +84,7 @@ class SwayWindowTest : public ::testing::Test {
     return same;
   }
 
-  bool WaitFor(const std::function<bool()> &condition) {
+  bool WaitFor(const std::function<bool()>& condition) {
     return e2e::WaitUntil(
         15s, [&] { return !app_->Poll() && condition(); }, 50ms);
   }
@@ -119,7 +92,7 @@ class SwayWindowTest : public ::testing::Test {
   std::unique_ptr<SwaySession> sway_;
   std::unique_ptr<e2e::Process> terminal_, app_;
   QImage desktop_, last_;
-  std::optional<SwayWindow> window_;
+  std::optional<wayland_e2e::SwayView> window_;
 };
 
 TEST_F(SwayWindowTest, SeeThroughShowsTheTerminalAndACaptureFreezesTheDesktopOverTheOutput) {
@@ -163,12 +136,22 @@ TEST_F(SwayWindowTest, SeeThroughShowsTheTerminalAndACaptureFreezesTheDesktopOve
   ASSERT_TRUE(WaitFor([&] { return !Window("foot") && Settled(); })) << "the terminal did not go";
   EXPECT_EQ(Difference(last_, frozen), "");
 
-  // "Line" brings the window back, floating at its size.
+  // "Line" brings the window back, floating at its size, and its drawing
+  // area as it was: no frame drawn inside it.
   sway_->Click(134, 8);
   ASSERT_TRUE(WaitFor([&] {
     window_ = Window();
     return window_ && !window_->fullscreen && window_->client.size() == QSize(kClientWidth, kClientHeight) && Settled();
   })) << "the window did not come back from the capture";
+  // The sprite of the pointer, which sway shows where it last was over the
+  // window, is left out.
+  const auto drawingArea = [&](const QImage& screen, const QRect& clientArea) {
+    QImage area = screen.copy(clientArea.left(), clientArea.top() + 20, kClientWidth, kClientHeight - 20);
+    for (int y = 0; y < area.height(); ++y)
+      for (int x = 278 - 8; x < 278 + 32; ++x) area.setPixel(x, y, 0);
+    return area;
+  };
+  EXPECT_EQ(Difference(drawingArea(last_, window_->client), drawingArea(shown, client)), "");
 }
 
 // A screen of 4K, and the window over nearly all of it: the see-through
@@ -198,8 +181,8 @@ TEST_F(SwayLargeWindowTest, TheRulerAndTheProtractorAcrossTheScreenKeepTheProgra
     for (int x = 200; x < 3600; ++x) drawn += last_.pixel(x, y) != desktop_.pixel(x, y);
     drawnAtTop = drawn;
     return drawn >= 5;
-  })) << "the protractor did not show (" << drawnAtTop << " pixels drawn across), or the program ended ("
-      << (app_->Poll() ? "it did" : "it runs") << ")";
+  })) << "the protractor did not show ("
+      << drawnAtTop << " pixels drawn across), or the program ended (" << (app_->Poll() ? "it did" : "it runs") << ")";
   EXPECT_FALSE(app_->Poll());
 }
 

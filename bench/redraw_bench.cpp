@@ -2,6 +2,10 @@
 // one memcpy of a frame of the same size measured in the same run.
 //
 //   bench/redraw/measure.sh [BUILD_DIR]   (a private Xvfb with openbox)
+//   QT_QPA_PLATFORM=wayland glasslate_bench --benchmark_filter='FrameCopy|Redraw'
+//       (in a Wayland session, the window floating: the wall time runs until
+//       the compositor takes the frame, at its next refresh; the CPU time is
+//       the program's own work)
 //
 // Compare BM_Redraw/<mode>/<w>/<h> with BM_FrameCopy/<w>/<h>; of its wall
 // time, BM_ShapeChange/<mode>/<w>/<h> is the X server's for the shape alone.
@@ -11,6 +15,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +27,7 @@
 #include "shell_qt/heap_tuning.h"
 #include "shell_qt/main_window.h"
 #include "shell_qt/toolkit_x11.h"
+#include "shell_qt/wayland_session.h"
 #include "shell_qt/x11_shape.h"
 
 namespace {
@@ -36,12 +44,40 @@ void BM_FrameCopy(benchmark::State& state) {
   }
 }
 
-// Waits until the X server has handled every request sent so far, so the
-// time of a redraw includes the server's share (the shape, the pixels).
-void WaitForXServer() {
-  xcb_connection_t* connection = glasslate::ToolkitXcbConnection();
-  if (!connection) return;  // offscreen: nothing to wait for
-  free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+// Notes the toolkit's update request: on Wayland it comes once the
+// compositor has taken the last frame (its frame callback).
+class UpdateRequestWatch : public QObject {
+ public:
+  explicit UpdateRequestWatch(QEventLoop& loop) : loop_(loop) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) loop_.quit();
+    return false;
+  }
+
+ private:
+  QEventLoop& loop_;
+};
+
+// Waits until the display has handled everything sent so far, so the time
+// of a redraw includes its share: the X server's (the shape, the pixels),
+// or the Wayland compositor's (the frame with its input region).
+void WaitForDisplay(QWidget& window) {
+  if (xcb_connection_t* connection = glasslate::ToolkitXcbConnection()) {
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return;
+  }
+  QWindow* native = window.windowHandle();
+  if (!glasslate::ToolkitOnWayland() || !native) return;  // offscreen: nothing to wait for
+  // Asleep meanwhile: the CPU time stays the program's own work.
+  QEventLoop loop;
+  UpdateRequestWatch watch(loop);
+  native->installEventFilter(&watch);
+  native->requestUpdate();
+  QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  native->removeEventFilter(&watch);
 }
 
 // A window of the program at the benchmark's size, shown and exposed.
@@ -68,7 +104,7 @@ void BM_Redraw(benchmark::State& state) {
   // its font and lays out its labels once; stepping the offset is measured.
   window.Form().Offset = 1;
   window.Form().RedrawOverlay();
-  WaitForXServer();
+  WaitForDisplay(window);
   // Every redraw draws something else (the offset alternates), so the shape
   // and the pixels on screen change each time, as when the user steps it.
   bool odd = false;
@@ -76,7 +112,7 @@ void BM_Redraw(benchmark::State& state) {
     window.Form().Offset = odd ? 1 : 0;
     odd = !odd;
     window.Form().RedrawOverlay();
-    WaitForXServer();
+    WaitForDisplay(window);
   }
 }
 
@@ -103,7 +139,7 @@ void BM_ShapeChange(benchmark::State& state) {
     else
       window.setMask(shapes[i]);
     i = 1 - i;
-    WaitForXServer();
+    WaitForDisplay(window);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "shell_qt/coarse_region.h"
 #include "shell_qt/damage_tiles.h"
 #include "shell_qt/drawing_area_widget.h"
 #include "shell_qt/large_image.h"
@@ -157,10 +158,15 @@ void ShapedX11Surface::SendDrawing() {
     // rectangles first, and it adds its own dispatch to every pointer move
     // of the live preview.
     X11Presenter* presenter = ShownPresenter();
+    // Through the toolkit, each rectangle is painted, and on Wayland sent
+    // to the compositor as a request of its own (the damage): a few hundred
+    // larger ones paint the same pixels and keep the connection from
+    // filling up.
+    constexpr int kMaxRepaintRects = 256;
     if (presenter)
       PutTiles(*presenter, changed);
     else
-      drawingArea_->repaint(changed);
+      drawingArea_->repaint(CoarseRegion(changed, kMaxRepaintRects));
   }
   if (pacer_) pacer_->Mark();
 }
@@ -306,9 +312,10 @@ void ShapedX11Surface::PaintThroughToolkit(QPainter& painter, const QRegion& are
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   if (translucent_ && seeThrough_) {
     const QRect toolbar = hooks_.alwaysShown();
+    const QRgb key = ToQColor(kWindowLayout.transparentColorValue).rgb();
     for (const QRect& rect : area)
-      painter.drawImage(rect.topLeft(),
-                        TranslucentPixels(backBuffer_, rect, ToQColor(kWindowLayout.transparentColorValue).rgb(), toolbar));
+      if (TranslucentPixelsInto(backBuffer_, rect, key, toolbar, translucentScratch_))
+        painter.drawImage(rect.topLeft(), translucentScratch_, QRect(QPoint(0, 0), rect.size()));
     return;
   }
   for (const QRect& rect : area) painter.drawImage(rect, backBuffer_, rect);

@@ -96,6 +96,9 @@ class ShapedX11Surface : public OverlaySurface {
   bool translucent_ = false;
   // The decoration's margins the input region was last set for.
   QMargins inputMargins_;
+  // Where a translucent window's pixels are made before they are painted,
+  // kept from paint to paint.
+  QImage translucentScratch_;
   QImage backBuffer_;
   QtCanvas canvas_;
   DrawingAreaWidget* drawingArea_ = nullptr;

@@ -13,5 +13,10 @@ namespace glasslate {
 // toolbar, which always shows as drawn). Parts of `rect` off the drawing
 // are transparent.
 QImage TranslucentPixels(const QImage& drawing, const QRect& rect, QRgb key, const QRect& opaque);
+// The same pixels written into the top-left of `scratch`, which is made
+// (premultiplied ARGB) at least rect's size first when it is not: a paint
+// that reuses one scratch image allocates and clears no new memory each
+// time. False when no image of that size can be made.
+bool TranslucentPixelsInto(const QImage& drawing, const QRect& rect, QRgb key, const QRect& opaque, QImage& scratch);
 
 }  // namespace glasslate

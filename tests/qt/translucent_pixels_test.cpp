@@ -49,5 +49,25 @@ TEST(TranslucentPixelsTest, AnEmptyOrOffDrawingRectangleIsAllTransparent) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(off.pixel(x, y), 0u);
 }
 
+TEST(TranslucentPixelsTest, AReusedScratchGivesThePixelsOfAFreshImage) {
+  QImage drawing(40, 30, QImage::Format_RGB32);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) drawing.setPixel(x, y, (x * y) % 3 == 0 ? kKey : qRgb(x * 5, y * 7, 9));
+  // A scratch left dirty and larger by earlier paints, then rectangles
+  // inside, across the edges, wholly off, and larger than the scratch.
+  QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+  scratch.fill(0x80402010u);
+  const QRect toolbar(0, 0, 40, 5);
+  for (const QRect& rect : {QRect(3, 4, 10, 7), QRect(-5, -3, 20, 12), QRect(35, 25, 20, 20), QRect(100, 100, 4, 4),
+                            QRect(-10, -10, 90, 70), QRect(39, 29, 1, 1)}) {
+    SCOPED_TRACE(testing::Message() << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height());
+    const QImage fresh = TranslucentPixels(drawing, rect, kKey & 0xFFFFFFu, toolbar);
+    ASSERT_TRUE(TranslucentPixelsInto(drawing, rect, kKey & 0xFFFFFFu, toolbar, scratch));
+    ASSERT_GE(scratch.width(), rect.width());
+    ASSERT_GE(scratch.height(), rect.height());
+    EXPECT_EQ(scratch.copy(QRect(QPoint(0, 0), rect.size())), fresh);
+  }
+}
+
 }  // namespace
 }  // namespace glasslate

@@ -86,10 +86,16 @@ void WindowPlacement::SetBorderStyle(TBorderStyle style, const std::function<voi
   if (style == borderStyle_) return;
   borderStyle_ = style;
   // On Wayland the window goes without its frame only to cover the output,
-  // which the full-screen state does, frame and all. A frameless window
-  // given its frame back gets the toolkit's own decoration, drawn inside
-  // the compositor's on a compositor that decorates windows itself.
-  if (ToolkitOnWayland()) {
+  // which the full-screen state does, frame and all. Where the compositor
+  // draws the frame, the frame stays as it is: a frameless window given
+  // its frame back gets the toolkit's own decoration, drawn inside the
+  // compositor's. Where the toolkit draws it, it comes off and back as on
+  // X11 (left on, the window came back from full screen unpainted).
+  const QWindow* handle = window_.windowHandle();
+  if (style == TBorderStyle::bsNone)
+    frameKeptForCover_ = ToolkitOnWayland() && handle && handle->frameMargins().isNull();
+  if (frameKeptForCover_) {
+    if (style != TBorderStyle::bsNone) frameKeptForCover_ = false;
     beforeWindowManagerTold();
     return;
   }

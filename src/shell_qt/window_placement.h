@@ -74,6 +74,9 @@ class WindowPlacement {
   static constexpr qint64 kRequestPatienceMs = 1000;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool coversDesktop_ = false;
+  // On Wayland, under a compositor that draws the frame: the frame was left
+  // on when the window went frameless to cover the output.
+  bool frameKeptForCover_ = false;
   // Set while this class moves the window: the moves it causes are its own.
   bool requesting_ = false;
 };

@@ -22,6 +22,7 @@
 #include "process.h"
 #include "shell_qt/wayland_screencopy.h"
 #include "sway_session.h"
+#include "wayland_app.h"
 
 namespace {
 
@@ -70,17 +71,7 @@ int main(int argc, char** argv) {
   sway.ExportClientEnv();
   const QImage desktop = sway.SettledGrimShot();
 
-  const std::string home = sway.Dir() + "/app-home";
-  std::filesystem::create_directories(home + "/.config");
-  e2e::ProcessOptions options;
-  options.argv = {GLASSLATE_APP};
-  options.env = sway.ClientEnv();
-  options.env.insert({{"HOME", home},
-                      {"XDG_CONFIG_HOME", home + "/.config"},
-                      {"LC_ALL", "C.UTF-8"},
-                      {"DISPLAY", ""},
-                      {"QT_QPA_PLATFORM", ""}});
-  options.logPath = sway.Dir() + "/glasslate.log";
+  const e2e::ProcessOptions options = e2e::WaylandAppOptions(sway.ClientEnv(), sway.Dir());
   e2e::Process glasslate(options);
   std::optional<wayland_e2e::SwayView> view;
   const auto deadline = Clock::now() + std::chrono::seconds(15);

@@ -15,6 +15,7 @@
 
 #include "process.h"
 #include "sway_session.h"
+#include "wayland_app.h"
 #include "wait.h"
 
 namespace {
@@ -53,19 +54,7 @@ class SwayWindowTest : public ::testing::Test {
     sway_->StartVirtualInput();
     desktop_ = sway_->SettledGrimShot();
 
-    const std::string home = sway_->Dir() + "/app-home";
-    std::filesystem::create_directories(home + "/.config");
-    e2e::ProcessOptions app;
-    app.argv = {GLASSLATE_APP};
-    app.env = sway_->ClientEnv();
-    app.env["HOME"] = home;
-    app.env["XDG_CONFIG_HOME"] = home + "/.config";
-    app.env["LC_ALL"] = "C.UTF-8";
-    app.env["NO_AT_BRIDGE"] = "1";
-    app.env["DISPLAY"] = "";
-    app.env["QT_QPA_PLATFORM"] = "";
-    app.logPath = sway_->Dir() + "/glasslate.log";
-    app_ = std::make_unique<e2e::Process>(app);
+    app_ = std::make_unique<e2e::Process>(e2e::WaylandAppOptions(sway_->ClientEnv(), sway_->Dir()));
     ASSERT_TRUE(WaitFor([&] {
       window_ = Window();
       return window_ && window_->client.size() == QSize(kClientWidth, kClientHeight) && Settled();
@@ -143,15 +132,24 @@ TEST_F(SwayWindowTest, SeeThroughShowsTheTerminalAndACaptureFreezesTheDesktopOve
     window_ = Window();
     return window_ && !window_->fullscreen && window_->client.size() == QSize(kClientWidth, kClientHeight) && Settled();
   })) << "the window did not come back from the capture";
-  // The sprite of the pointer, which sway shows where it last was over the
-  // window, is left out.
-  const auto drawingArea = [&](const QImage& screen, const QRect& clientArea) {
-    QImage area = screen.copy(clientArea.left(), clientArea.top() + 20, kClientWidth, kClientHeight - 20);
-    for (int y = 0; y < area.height(); ++y)
-      for (int x = 278 - 8; x < 278 + 32; ++x) area.setPixel(x, y, 0);
-    return area;
+  // The ruler's own pixels where they were: a frame drawn inside the
+  // window would push them down. Only what the window draws is compared,
+  // for the terminal beneath is gone; the pointer's sprite, which sway
+  // shows where it last was over the window, is left out.
+  const auto area = [&](const QImage& screen, const QRect& at) {
+    return screen.copy(at.left(), at.top() + 20, kClientWidth, kClientHeight - 20);
   };
-  EXPECT_EQ(Difference(drawingArea(last_, window_->client), drawingArea(shown, client)), "");
+  const QImage before = area(shown, client), beneath = area(desktop_, client), after = area(last_, window_->client);
+  int rulerPixels = 0, moved = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x) {
+      if (x >= 278 - 8 && x < 278 + 32) continue;
+      if (before.pixel(x, y) == beneath.pixel(x, y)) continue;  // see-through
+      ++rulerPixels;
+      moved += after.pixel(x, y) != before.pixel(x, y);
+    }
+  EXPECT_GT(rulerPixels, 500);
+  EXPECT_EQ(moved, 0) << "of " << rulerPixels << " drawn pixels";
 }
 
 // A screen of 4K, and the window over nearly all of it: the see-through

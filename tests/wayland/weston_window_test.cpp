@@ -23,6 +23,7 @@
 #include "screen_image.h"
 #include "stand_in_portal.h"
 #include "wait.h"
+#include "wayland_app.h"
 #include "weston_session.h"
 #include "x_input.h"
 
@@ -86,18 +87,9 @@ class WestonWindowTest : public ::testing::Test {
              std::filesystem::exists(clicks_);
     })) << "the terminal did not cover the output";
 
-    std::string home = (weston_->Folder() / "home").string();
-    std::filesystem::create_directories(home + "/.config");
-    ProcessOptions app;
-    app.argv = {GLASSLATE_APP};
-    app.env = weston_->ClientEnvironment();
-    app.env["HOME"] = home;
-    app.env["XDG_CONFIG_HOME"] = home + "/.config";
-    app.env["LC_ALL"] = "C.UTF-8";
-    app.env["NO_AT_BRIDGE"] = "1";
+    ProcessOptions app = WaylandAppOptions(weston_->ClientEnvironment(), weston_->Folder().string());
     // No session bus unless a test gives one: no desktop portal then.
     app.env["DBUS_SESSION_BUS_ADDRESS"] = sessionBus_;
-    app.logPath = (weston_->Folder() / "glasslate.log").string();
     app_ = std::make_unique<Process>(app);
     // The window is where the compositor put it: found by its fuchsia
     // colour panel, once the drawing has settled.

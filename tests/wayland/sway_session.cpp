@@ -1,5 +1,8 @@
 #include "sway_session.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wayland-client-core.h>
@@ -300,26 +303,50 @@ const std::vector<QRgb>& SwaySession::PatternColours() {
   return colours;
 }
 
+namespace {
+
+// A TCP port on 127.0.0.1 that nothing listens on now.
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  if (fd >= 0) close(fd);
+  if (port == 0) throw std::runtime_error("no free port on 127.0.0.1 for wayvnc");
+  return port;
+}
+
+}  // namespace
+
 void SwaySession::StartVirtualInput() {
   if (virtualInput_) return;
   RequireTool("wayvnc");
-  // Any free port: nothing connects to it; the server only brings its
-  // virtual pointer and keyboard.
-  const int port = 5900 + static_cast<int>(getpid() % 1000);
-  e2e::ProcessOptions options;
-  options.argv = {"wayvnc", "127.0.0.1", std::to_string(port)};
-  options.env = clientEnv_;
-  options.logPath = dir_ + "/wayvnc.log";
-  virtualInput_ = std::make_unique<e2e::Process>(options);
-  // The seat says what devices it has.
-  const auto deadline = Clock::now() + kStartTimeout;
-  for (;; std::this_thread::sleep_for(kPollStep)) {
-    if (virtualInput_->Poll()) throw std::runtime_error("wayvnc ended at start:\n" + ReadFile(options.logPath));
-    const Run seats = RunTool({"swaymsg", "-t", "get_seats", "-r"});
-    if (seats.ok && seats.output.find("\"pointer\"") != std::string::npos &&
-        seats.output.find("\"keyboard\"") != std::string::npos)
-      return;
-    if (Clock::now() > deadline) throw std::runtime_error("the seat got no virtual pointer:\n" + seats.output);
+  // Nothing connects to it: the server only brings its virtual pointer and
+  // keyboard. A port another program takes meanwhile makes it end at once;
+  // then another port.
+  for (int attempt = 0;; ++attempt) {
+    e2e::ProcessOptions options;
+    options.argv = {"wayvnc", "127.0.0.1", std::to_string(FreeLoopbackPort())};
+    options.env = clientEnv_;
+    options.logPath = dir_ + "/wayvnc.log";
+    virtualInput_ = std::make_unique<e2e::Process>(options);
+    // The seat says what devices it has.
+    const auto deadline = Clock::now() + kStartTimeout;
+    for (;; std::this_thread::sleep_for(kPollStep)) {
+      if (virtualInput_->Poll()) break;
+      const Run seats = RunTool({"swaymsg", "-t", "get_seats", "-r"});
+      if (seats.ok && seats.output.find("\"pointer\"") != std::string::npos &&
+          seats.output.find("\"keyboard\"") != std::string::npos)
+        return;
+      if (Clock::now() > deadline) throw std::runtime_error("the seat got no virtual pointer:\n" + seats.output);
+    }
+    virtualInput_.reset();
+    if (attempt == 4) throw std::runtime_error("wayvnc ended at start:\n" + ReadFile(options.logPath));
   }
 }
 

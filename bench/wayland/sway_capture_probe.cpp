@@ -73,10 +73,16 @@ int main(int argc, char** argv) {
 
   const e2e::ProcessOptions options = e2e::WaylandAppOptions(sway.ClientEnv(), sway.Dir());
   e2e::Process glasslate(options);
-  std::optional<wayland_e2e::SwayView> view;
+  // Placed once floating at its size, where it stays (sway first shows it
+  // tiled, then floating, then in the middle).
+  std::optional<wayland_e2e::SwayView> view, last;
   const auto deadline = Clock::now() + std::chrono::seconds(15);
-  while (!(view = sway.View("glasslate")) && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (Clock::now() < deadline) {
+    view = sway.View("glasslate");
+    if (view && last && view->client == last->client && view->client.size() == QSize(606, 84)) break;
+    last = view;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   const int left = view ? view->client.left() : 0, top = view ? view->client.top() : 0;
   if (!view || !WaitForScreen(
                    [&](const QImage& s) { return s.pixel(left + 300, top + 8) != desktop.pixel(left + 300, top + 8); },
@@ -103,8 +109,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < repetitions; ++i) {
     sway.MovePointer(left + 278, top + 8);  // "Mesure"
     WaitForScreen([](const QImage&) { return true; }, Clock::now() + std::chrono::seconds(5));
-    const auto clicked = Clock::now();
+    // A radio button takes the click as the button comes up: the clock
+    // starts there.
     sway.Swaymsg({"seat", "seat0", "cursor", "press", "button1"});
+    const auto clicked = Clock::now();
     sway.Swaymsg({"seat", "seat0", "cursor", "release", "button1"});
     const auto shown = WaitForScreen(captureShown, Clock::now() + std::chrono::seconds(10));
     if (!shown) {

@@ -3,10 +3,14 @@
 #include <QFont>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
 
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
+#include "shell_qt/command_line.h"
 #include "shell_qt/font_config_warm_up.h"
 #include "shell_qt/font_face.h"
 #include "shell_qt/heap_tuning.h"
@@ -16,6 +20,13 @@
 #include "shell_qt/x11_display.h"
 
 int main(int argc, char** argv) {
+  {
+    // --help, --version and a mistyped option answer without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout), err(stderr);
+    if (const std::optional<int> exitCode = glasslate::HandleCommandLine(arguments, out, err)) return *exitCode;
+  }
   glasslate::KeepMidSizedBlocksInTheHeap();
   // One drawing pixel is one screen pixel. In a Wayland session the window
   // is a Wayland surface (its transparent pixels show through and its input

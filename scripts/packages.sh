@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxext
 # nobody through util-linux's setpriv, read with grim). The portal tests run
 # a dbus-daemon of their own.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils weston foot
-               sway swaybg grim xwayland util-linux wayvnc dbus)
+               sway swaybg grim xwayland util-linux wayvnc dbus groff-base)
 # Only for the benchmarks, not needed to build or test: the capture
 # benchmark's peer and the damage extension its probe watches the screen
 # with (bench/capture/measure.sh), and the keys the step benchmark types

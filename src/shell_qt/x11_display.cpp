@@ -298,9 +298,12 @@ bool X11DisplayDevice::GrabInto(const QRect& source, QImage& target, QPoint at) 
   }
   // XWayland holds only the X windows' pixels, and not always those: its
   // root reads as an error, or as black. A desktop with this program's
-  // window on it is never all black.
+  // window on it is never all black, so a read with any other pixel is the
+  // desktop, and the server's outputs are asked for only otherwise (their
+  // names cost round trips while the user waits for the picture).
+  if (read && !AllBlack(target, QRect(insideAt, inside.size()))) return true;
   const bool xwayland = IsXWayland(display_);
-  if (read && !(xwayland && AllBlack(target, QRect(insideAt, inside.size())))) return true;
+  if (read && !xwayland) return true;
   FillBlack(target, QRect(insideAt, inside.size()));
   readError_ = xwayland ? "This X server runs inside a Wayland session and cannot see the desktop's other windows."
                         : "The X server refused to give the desktop's pixels.";

@@ -1,14 +1,17 @@
 # The Debian packages the program and its tests need (sourced by run and test).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxext-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-randr0-dev libxtst-dev
                 libfontconfig-dev libwayland-dev wayland-protocols
-                fonts-ipafont-gothic libgl-dev qt6-wayland)
+                fonts-ipafont-gothic libgl-dev qt6-wayland librsvg2-bin)
 # The end-to-end tests run under openbox, and the window's own cases also
 # under fluxbox and with xcompmgr compositing; the Wayland ones under weston
 # with a terminal (foot) beneath the window, and under sway headless (run as
 # nobody through util-linux's setpriv, read with grim). The portal tests run
 # a dbus-daemon of their own.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils weston foot
-               sway swaybg grim xwayland util-linux wayvnc dbus groff-base)
+               sway swaybg grim xwayland util-linux wayvnc dbus groff-base desktop-file-utils appstream)
+# The Debian package: CPack reads the binary's libraries with file and
+# dpkg-dev's dpkg-shlibdeps; lintian checks the result (./package, ./test).
+PACKAGE_PACKAGES=(file dpkg-dev lintian)
 # Only for the benchmarks, not needed to build or test: the capture
 # benchmark's peer and the damage extension its probe watches the screen
 # with (bench/capture/measure.sh), and the keys the step benchmark types

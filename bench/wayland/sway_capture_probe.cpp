@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int width = 1920, height = 1080;
-  wayland_e2e::SwaySession sway(width, height, "for_window [app_id=\"glasslate\"] floating enable");
+  wayland_e2e::SwaySession sway(width, height, "for_window [app_id=\"" GLASSLATE_APP_ID "\"] floating enable");
   auto terminal = sway.StartPatternClient();
   sway.StartVirtualInput();
   sway.ExportClientEnv();
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   std::optional<wayland_e2e::SwayView> view, last;
   const auto deadline = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < deadline) {
-    view = sway.View("glasslate");
+    view = sway.View(GLASSLATE_APP_ID);
     if (view && last && view->client == last->client && view->client.size() == QSize(606, 84)) break;
     last = view;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
   // events reach it sooner than XInput 2's, and without XInput 2's long
   // stalls now and then, which the live preview would show as lag.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) qputenv("QT_XCB_NO_XI2", "1");
+  // The desktop entry's name, which a Wayland compositor is also given as
+  // the window's application id (its icon and window rules go by it).
+  QGuiApplication::setDesktopFileName(QStringLiteral(GLASSLATE_APP_ID));
   glasslate::FontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
   fontConfig.Wait();

@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -70,7 +71,9 @@ void AppFixture::StartApp(std::optional<std::string> settingsFile) {
 
 void AppFixture::LaunchApp(std::optional<std::string> settingsFile) {
   AppOptions options;
-  options.program = GLASSLATE_APP;
+  // The built program, or another build of it (the installed package's).
+  const char* program = std::getenv("GLASSLATE_E2E_PROGRAM");
+  options.program = program && *program ? program : GLASSLATE_APP;
   options.displayName = session_->DisplayName();
   options.logPath = ArtifactDir() + "/app.log";
   options.settingsFile = std::move(settingsFile);

@@ -49,7 +49,7 @@ class SwayWindowTest : public ::testing::Test {
     const QSize output = OutputSize();
     sway_ = std::make_unique<SwaySession>(
         output.width(), output.height(),
-        "for_window [app_id=\"glasslate\"] floating enable\nfloating_maximum_size -1 x -1");
+        "for_window [app_id=\"" GLASSLATE_APP_ID "\"] floating enable\nfloating_maximum_size -1 x -1");
     terminal_ = sway_->StartPatternClient();
     sway_->StartVirtualInput();
     desktop_ = sway_->SettledGrimShot();
@@ -63,7 +63,7 @@ class SwayWindowTest : public ::testing::Test {
 
   virtual QSize OutputSize() const { return {kWidth, kHeight}; }
 
-  std::optional<wayland_e2e::SwayView> Window(const char* appId = "glasslate") const { return sway_->View(appId); }
+  std::optional<wayland_e2e::SwayView> Window(const char* appId = GLASSLATE_APP_ID) const { return sway_->View(appId); }
 
   // The output as grim reads it, once two reads in a row agree.
   bool Settled() {
@@ -161,7 +161,7 @@ class SwayLargeWindowTest : public SwayWindowTest {
 };
 
 TEST_F(SwayLargeWindowTest, TheRulerAndTheProtractorAcrossTheScreenKeepTheProgramRunning) {
-  sway_->Swaymsg({"[app_id=\"glasslate\"]", "resize", "set", "3800", "2100,", "move", "position", "0", "0"});
+  sway_->Swaymsg({"[app_id=\"" GLASSLATE_APP_ID "\"]", "resize", "set", "3800", "2100,", "move", "position", "0", "0"});
   ASSERT_TRUE(WaitFor([&] {
     window_ = Window();
     // The size set is the frame's: the client area is the title bar and

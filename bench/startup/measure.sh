@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Start-up to first painted frame and idle memory of the program, beside a
 # bare Qt 6 window measured the same way in the same run, on a private Xvfb
-# with openbox. Prints medians over RUNS starts of each (default 15).
+# with openbox. Prints medians over RUNS starts of each (default 15). Given
+# a third program (the installed one, /usr/bin/glasslate), it takes its turn
+# too and is set beside the build's.
 #
-#   bench/startup/measure.sh [BUILD_DIR] [RUNS]
+#   bench/startup/measure.sh [BUILD_DIR] [RUNS] [OTHER_GLASSLATE]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-15}
+other=${3:-}
 probe="$build/first_frame_probe"
 for f in "$probe" "$build/bare_qt_window" "$build/glasslate"; do
   [ -x "$f" ] || { echo "missing $f (build targets glasslate bare_qt_window first_frame_probe)"; exit 1; }
@@ -27,12 +30,18 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 # moves both alike.
 : > "$tmp/bare"
 : > "$tmp/glasslate"
+: > "$tmp/other"
 for _ in $(seq "$runs"); do
   "$probe" Bare 10 10 000000 -- "$build/bare_qt_window" >> "$tmp/bare"
   # A pixel of the ruler's upright arm, drawn black.
   "$probe" Glasslate 0 50 000000 -- "$build/glasslate" >> "$tmp/glasslate"
+  [ -z "$other" ] || "$probe" Glasslate 0 50 000000 -- "$other" >> "$tmp/other"
 done
 bare_ms=$(cut -d' ' -f1 "$tmp/bare" | median); bare_kb=$(cut -d' ' -f2 "$tmp/bare" | median)
 app_ms=$(cut -d' ' -f1 "$tmp/glasslate" | median); app_kb=$(cut -d' ' -f2 "$tmp/glasslate" | median)
 echo "first frame: bare Qt window ${bare_ms} ms, glasslate ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.2f\", $app_ms/$bare_ms}")"
 echo "idle memory: bare Qt window $((bare_kb/1024)) MB, glasslate $((app_kb/1024)) MB, difference $(((app_kb-bare_kb)/1024)) MB"
+if [ -n "$other" ]; then
+  other_ms=$(cut -d' ' -f1 "$tmp/other" | median)
+  echo "first frame: $other ${other_ms} ms beside the build's ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.2f\", $other_ms/$app_ms}")"
+fi

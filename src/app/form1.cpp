@@ -34,8 +34,9 @@ TControl* TForm1::FindControl(const std::string& name) const {
   return nullptr;
 }
 
+// The controls at the screen's resolution, read once at start.
 void TForm1::BuildLayout() {
-  for (const ControlLayout& l : kControlLayout) {
+  for (const ControlLayout& l : LayoutAt(host_.PixelsPerInch()).controls) {
     TControl* c = FindControl(l.name);
     if (l.parent) c->SetParent(FindControl(l.parent));
     c->SetBounds(l.left, l.top, l.width, l.height);

@@ -1,18 +1,17 @@
 #include "app/layout.h"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "platform/exception.h"
+
 namespace glasslate {
 
 const WindowLayout kWindowLayout = {
     "Glasslate", 278, 276, 606, 84, clBtnFace, clSilver, "ＭＳ Ｐゴシック", -12,
 };
 
-LogFont WindowFont() {
-  LogFont font;
-  font.height = kWindowLayout.fontHeight;
-  font.charSet = SHIFTJIS_CHARSET;
-  font.faceName = kWindowLayout.fontFace;
-  return font;
-}
 
 // clang-format off
 const std::array<ControlLayout, 20> kControlLayout = {{
@@ -38,5 +37,44 @@ const std::array<ControlLayout, 20> kControlLayout = {{
   {"Button2",      ControlKind::Button,      "Panel8", 448, 0,  33, 17, "Clear",  clBtnFace, 15, true,  false},
 }};
 // clang-format on
+
+int32_t ScaleToResolution(int32_t value, int32_t pixelsPerInch) {
+  if (pixelsPerInch <= 0 || pixelsPerInch == kDesignPixelsPerInch) return value;
+  const int64_t product = int64_t{value} * pixelsPerInch;
+  const int64_t half = kDesignPixelsPerInch / 2;
+  const int64_t rounded = product >= 0 ? (product + half) / kDesignPixelsPerInch : (product - half) / kDesignPixelsPerInch;
+  if (rounded > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (rounded < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(rounded);
+}
+
+const ControlLayout& ScreenLayout::Control(const char* name) const {
+  for (const ControlLayout& c : controls)
+    if (std::strcmp(c.name, name) == 0) return c;
+  throw Exception(std::string("no control named ") + name);
+}
+
+ScreenLayout LayoutAt(int32_t pixelsPerInch) {
+  const auto scale = [pixelsPerInch](int32_t v) { return ScaleToResolution(v, pixelsPerInch); };
+  ScreenLayout layout{kWindowLayout, kControlLayout};
+  layout.window.clientWidth = scale(kWindowLayout.clientWidth);
+  layout.window.clientHeight = scale(kWindowLayout.clientHeight);
+  layout.window.fontHeight = scale(kWindowLayout.fontHeight);
+  for (ControlLayout& c : layout.controls) {
+    c.left = scale(c.left);
+    c.top = scale(c.top);
+    c.width = scale(c.width);
+    c.height = scale(c.height);
+  }
+  return layout;
+}
+
+LogFont WindowFont(int32_t pixelsPerInch) {
+  LogFont font;
+  font.height = ScaleToResolution(kWindowLayout.fontHeight, pixelsPerInch);
+  font.charSet = SHIFTJIS_CHARSET;
+  font.faceName = kWindowLayout.fontFace;
+  return font;
+}
 
 }  // namespace glasslate

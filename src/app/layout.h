@@ -1,5 +1,6 @@
 // The window as laid out at 96 pixels per inch: its properties and the 20
-// controls with their places, sizes, captions, colours and tab order.
+// controls with their places, sizes, captions, colours and tab order; and
+// that layout at another screen resolution.
 #pragma once
 
 #include <array>
@@ -25,9 +26,6 @@ struct WindowLayout {
 
 extern const WindowLayout kWindowLayout;
 
-// The window's font, which its controls use and every canvas starts with.
-LogFont WindowFont();
-
 struct ControlLayout {
   const char* name;
   ControlKind kind;
@@ -42,5 +40,29 @@ struct ControlLayout {
 
 // In the order in which the window declares its controls.
 extern const std::array<ControlLayout, 20> kControlLayout;
+
+// The resolution the two tables are given at.
+inline constexpr int32_t kDesignPixelsPerInch = 96;
+
+// value × pixelsPerInch / 96 to the nearest integer, halves away from zero,
+// as the platform's MulDiv rounds; saturated at the 32-bit range. A
+// resolution that is not positive leaves the value as it is.
+int32_t ScaleToResolution(int32_t value, int32_t pixelsPerInch);
+
+// The layout on a screen of pixelsPerInch: every size, every place within
+// the window and the font height scaled, so the window keeps the physical
+// size it has at 96; the window's own place on the screen as laid out.
+struct ScreenLayout {
+  WindowLayout window;
+  std::array<ControlLayout, 20> controls;
+
+  const ControlLayout& Control(const char* name) const;
+};
+
+ScreenLayout LayoutAt(int32_t pixelsPerInch);
+
+// The window's font at that resolution, which its controls use and every
+// canvas starts with.
+LogFont WindowFont(int32_t pixelsPerInch);
 
 }  // namespace glasslate

@@ -47,18 +47,18 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   fontConfig.Wait();
 
-  const glasslate::LogFont windowFont = glasslate::WindowFont();
+  const int32_t pixelsPerInch = glasslate::ReadScreenPixelsPerInch();
+  const glasslate::LogFont windowFont = glasslate::WindowFont(pixelsPerInch);
   QFont font(glasslate::InstalledFace(QString::fromStdString(windowFont.faceName)));
   font.setPixelSize(-windowFont.height);
   QApplication::setFont(font);
   // The toolbar is laid out tight: entry fields and radio buttons get no
   // extra padding. The application owns the style.
-  QApplication::setStyle(new glasslate::ToolbarStyle);
+  QApplication::setStyle(new glasslate::ToolbarStyle(pixelsPerInch));
 
   const QString point = QLocale::system().decimalPoint();
   glasslate::SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode())
                                                                              : '.');
-  const int32_t pixelsPerInch = glasslate::ReadScreenPixelsPerInch();
 
   return glasslate::GuardedEntry(
       [&] {

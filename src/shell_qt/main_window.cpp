@@ -40,7 +40,7 @@ void MainWindow::Dispatch(F&& f) {
 
 MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
     : pixelsPerInch_(pixelsPerInch),
-      placement_(*this, watch_),
+      placement_(*this, watch_, pixelsPerInch),
       controls_(
           *this, [this](const std::function<void()>& call) { Dispatch(call); },
           [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {

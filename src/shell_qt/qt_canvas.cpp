@@ -92,7 +92,7 @@ QColor ToQColor(TColor color) {
 }
 
 QtCanvas::QtCanvas(int32_t pixelsPerInch, QImage* image, Restore restore)
-    : CanvasBase(pixelsPerInch, WindowFont(), clWindowText),
+    : CanvasBase(pixelsPerInch, WindowFont(pixelsPerInch), clWindowText),
       image_(image),
       partialRestore_(restore == Restore::kPartial) {
   SetBrushColor(clBtnFace);

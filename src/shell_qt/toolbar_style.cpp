@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include "app/layout.h"
+
 namespace glasslate {
 
 namespace {
@@ -15,7 +17,7 @@ bool IsField(const QWidget* widget) { return qobject_cast<const QLineEdit*>(widg
 }  // namespace
 
 int ToolbarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-  if (metric == PM_RadioButtonLabelSpacing) return 2;
+  if (metric == PM_RadioButtonLabelSpacing) return ScaleToResolution(2, pixelsPerInch_);
   if (metric == PM_DefaultFrameWidth && IsField(widget)) return 1;
   return QProxyStyle::pixelMetric(metric, option, widget);
 }

@@ -12,14 +12,13 @@
 
 namespace glasslate {
 
-WindowPlacement::WindowPlacement(QWidget& window, X11WatchConnection& watch)
-    : window_(window),
-      watch_(watch),
-      bounds_(kWindowLayout.left, kWindowLayout.top, kWindowLayout.clientWidth, kWindowLayout.clientHeight) {}
+WindowPlacement::WindowPlacement(QWidget& window, X11WatchConnection& watch, int32_t pixelsPerInch)
+    : window_(window), watch_(watch), laidOut_(LayoutAt(pixelsPerInch).window),
+      bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {}
 
 void WindowPlacement::PlaceAsLaidOut() {
-  window_.resize(kWindowLayout.clientWidth, kWindowLayout.clientHeight);
-  window_.move(kWindowLayout.left, kWindowLayout.top);
+  window_.resize(laidOut_.clientWidth, laidOut_.clientHeight);
+  window_.move(laidOut_.left, laidOut_.top);
 }
 
 int32_t WindowPlacement::DesktopWidth() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/layout.h"
 #include "platform/host.h"
 
 class QWidget;
@@ -22,7 +23,7 @@ class WindowPlacement {
  public:
   // Places `window`, a top-level widget; `watch` is the connection waited
   // on while the window grows.
-  WindowPlacement(QWidget& window, X11WatchConnection& watch);
+  WindowPlacement(QWidget& window, X11WatchConnection& watch, int32_t pixelsPerInch);
   // Puts the hidden window at the form's laid-out place and size.
   void PlaceAsLaidOut();
 
@@ -62,6 +63,8 @@ class WindowPlacement {
 
   QWidget& window_;
   X11WatchConnection& watch_;
+  // The window as laid out at the screen's resolution.
+  const WindowLayout laidOut_;
   // The window's own record of its outer bounds: after a decoration change
   // Qt's geometry() can lag behind.
   QRect bounds_;

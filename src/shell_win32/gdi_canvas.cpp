@@ -66,7 +66,7 @@ HFONT MakeFont(const LogFont& font, Smoothing smoothing) {
 }
 
 GdiCanvas::GdiCanvas(int32_t pixelsPerInch, HDC dc)
-    : CanvasBase(pixelsPerInch, WindowFont(), clWindowText) {
+    : CanvasBase(pixelsPerInch, WindowFont(pixelsPerInch), clWindowText) {
   Attach(dc);
 }
 

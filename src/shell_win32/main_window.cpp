@@ -48,7 +48,7 @@ COLORREF KeyColor() { return ToColorRef(kWindowLayout.transparentColorValue); }
 
 MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), canvas_(pixelsPerInch, nullptr) {
   RegisterWindowClass(&MainWindow::WindowProc);
-  font_ = MakeFont(WindowFont(), Smoothing::System);
+  font_ = MakeFont(WindowFont(pixelsPerInch), Smoothing::System);
   backDc_ = CreateCompatibleDC(nullptr);
   if (!backDc_) throw Exception("The drawing surface could not be created.");
   canvas_.SetDc(backDc_);
@@ -56,10 +56,11 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
   // The layout gives the client area; the frame goes around it.
   const DWORD style = StyleFor(borderStyle_);
   const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST;
-  RECT outer{0, 0, kWindowLayout.clientWidth, kWindowLayout.clientHeight};
+  const WindowLayout laidOut = LayoutAt(pixelsPerInch).window;
+  RECT outer{0, 0, laidOut.clientWidth, laidOut.clientHeight};
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-  const std::wstring caption = Utf8ToWide(kWindowLayout.caption);
-  hwnd_ = CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, kWindowLayout.left, kWindowLayout.top,
+  const std::wstring caption = Utf8ToWide(laidOut.caption);
+  hwnd_ = CreateWindowExW(exStyle, kWindowClass, caption.c_str(), style, laidOut.left, laidOut.top,
                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw Exception("The window could not be created.");

@@ -60,10 +60,11 @@ TEST_F(RulerTest, LabelsStandOverTheirTicks) {
 }
 
 TEST_F(RulerTest, MillimetresFollowTheScreenResolutionFromXftDpi) {
-  // At 120 pixels per inch a millimetre is 4.84 pixels at the default factor.
+  // At 120 pixels per inch a millimetre is 4.84 pixels at the default factor,
+  // and the window is 758 x 105 (the layout scaled by 120 / 96).
   Session().SetResources("Xft.dpi:\t120\n");
   StartApp();
-  const Rect row = InClient(0, 70, 40, 1);  // no upright tick on this row
+  const Rect row = InClient(0, 105 - 14, 40, 1);  // no upright tick on this row
   const std::vector<int> expected = {0, 4, 9, 14, 19, 24, 29, 33, 38};
   EXPECT_TRUE(ScreenShows(row, [&](const ScreenImage& img) {
     const std::vector<int> got = ColumnsOf(img, row, kBlack);

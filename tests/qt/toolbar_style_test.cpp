@@ -20,7 +20,7 @@ QImage Render(QWidget& widget) {
 }
 
 TEST(ToolbarStyleTest, EntryFieldIsAOnePixelGreyLineAroundWhite) {
-  ToolbarStyle style;
+  ToolbarStyle style(96);
   QLineEdit field;
   field.setStyle(&style);
   field.resize(40, 20);
@@ -45,7 +45,7 @@ TEST(ToolbarStyleTest, EntryFieldIsAOnePixelGreyLineAroundWhite) {
 }
 
 TEST(ToolbarStyleTest, RadioButtonCaptionSitsTwoPixelsFromItsMark) {
-  ToolbarStyle style;
+  ToolbarStyle style(96);
   QRadioButton tight("x"), platform("x");
   tight.setStyle(&style);
   // Only the gap between mark and caption differs from the platform look.

@@ -20,5 +20,5 @@ BENCH_PACKAGES=(flameshot libxdamage-dev xdotool)
 # The Windows program: the mingw-w64 cross compiler, and Wine to test it on
 # Xvfb (scripts/test-win32.sh); the bench script polls the screen with
 # x11-utils' xwininfo and ImageMagick's import.
-WIN32_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-ipafont-gothic
+WIN32_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-ipafont-gothic librsvg2-bin icoutils
                 xvfb openbox x11-utils libgtest-dev libx11-dev libxtst-dev imagemagick)

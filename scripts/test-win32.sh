@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# The Windows program: cross-builds glasslate.exe (build-win32), prepares a
-# Wine prefix inside that build folder with the window face mapped to
-# IPAPGothic, then builds and runs the Wine end-to-end tests natively
-# (build-wine-tests).
+# The Windows program: cross-builds glasslate.exe and its zip (build-win32,
+# through scripts/package-win32.sh), prepares a Wine prefix inside that build
+# folder with the window face mapped to IPAPGothic, then builds natively
+# (build-wine-tests) and runs the checks of the .exe's resources and the
+# zip, and the Wine end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/ensure-packages.sh "${WIN32_PACKAGES[@]}"
 
 jobs=$(nproc)
-echo "== Cross build of glasslate.exe (mingw-w64)"
-cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DGLASSLATE_WIN32_SHELL=ON -DBUILD_TESTING=OFF >/dev/null
+echo "== Cross build of glasslate.exe and its zip (mingw-w64)"
+zip=$(scripts/package-win32.sh)
 cmake --build build-win32 -j "$jobs"
 exe="$PWD/build-win32/glasslate.exe"
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 echo "glasslate.exe: $(stat -c %s "$exe") bytes; DLLs it needs:" \
   $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p' | tr '\n' ' ')
 
@@ -38,8 +39,11 @@ wineserver -w
 echo "== Wine end-to-end tests"
 cmake -S . -B build-wine-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DGLASSLATE_QT_SHELL=OFF -DGLASSLATE_BENCHMARKS=OFF \
-  -DGLASSLATE_WIN32_EXE="$exe" -DGLASSLATE_WINE_PREFIX="$WINEPREFIX" >/dev/null
-cmake --build build-wine-tests -j "$jobs" --target e2e_wine_tests
+  -DGLASSLATE_WIN32_EXE="$exe" -DGLASSLATE_WIN32_ZIP="$zip" -DGLASSLATE_WINE_PREFIX="$WINEPREFIX" >/dev/null
+cmake --build build-wine-tests -j "$jobs" --target e2e_wine_tests win32_resources_tests
+# What Windows reads from the file before it runs it: the icon, the version
+# and the manifest, read back from the .exe; and the zip's contents.
+ctest --test-dir build-wine-tests --output-on-failure -L "win32_resources|win32_zip"
 # Now and then Wine stops passing the pointer to a full-screen window: it
 # confines the pointer to the foreground window that covers the screen with
 # an InputOnly window and a pointer grab of its own, and that grab sometimes

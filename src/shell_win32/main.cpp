@@ -1,6 +1,8 @@
 // The entry point: the application, the one window, the message loop.
 #include "platform/windows/win32.h"
 
+#include <commctrl.h>
+
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
@@ -35,8 +37,13 @@ void ShowException(const std::string& message) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // One drawing pixel is one screen pixel: no scaling behind our back.
+  // One drawing pixel is one screen pixel: no scaling behind our back. The
+  // manifest declares the same (system DPI aware); this holds without it.
   SetProcessDPIAware();
+  // The manifest asks for common controls 6; their buttons and entry fields
+  // are registered by comctl32, which this loads and initialises.
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   glasslate::SetDecimalSeparator(UserDecimalSeparator());
   const int32_t pixelsPerInch = ScreenPixelsPerInch();
   return glasslate::GuardedEntry(

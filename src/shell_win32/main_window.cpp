@@ -10,6 +10,7 @@
 #include "platform/pixel.h"
 #include "platform/windows/wide_text.h"
 #include "shell_win32/gdi_bitmap.h"
+#include "shell_win32/resource_ids.h"
 
 namespace glasslate {
 
@@ -29,7 +30,11 @@ void RegisterWindowClass(WNDPROC proc) {
   wc.lpfnWndProc = proc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  // The program's own icon: the large one for Alt+Tab and the taskbar, the small
+  // one at the system's small-icon size for the title bar.
+  wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(GLASSLATE_ICON_ID));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(GLASSLATE_ICON_ID), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   wc.lpszClassName = kWindowClass;
   if (!RegisterClassExW(&wc)) throw Exception("The window class could not be registered.");
 }

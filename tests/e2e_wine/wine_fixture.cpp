@@ -24,7 +24,7 @@ bool InClientColours(uint32_t rgb) { return rgb == kDesktop || rgb == kBlack; }
 
 }  // namespace
 
-Rect LocateClient(const ScreenImage& image, const Rect& outer, std::string& problem) {
+Rect LocateClient(const ScreenImage& image, const Rect& outer, int toolbarHeight, std::string& problem) {
   // A row through the drawing area below the toolbar and above the labels:
   // the upright arm (client column 0) and the desktop beneath.
   const int row = outer.y + outer.height - 50;
@@ -53,11 +53,11 @@ Rect LocateClient(const ScreenImage& image, const Rect& outer, std::string& prob
   // Column 300 shows only the desktop between the toolbar and the labels.
   int toolbarBottom = row - 10;
   while (toolbarBottom >= outer.y && image.At(left + 300, toolbarBottom) == kDesktop) --toolbarBottom;
-  const int top = toolbarBottom - (kToolbarHeight - 1);
+  const int top = toolbarBottom - (toolbarHeight - 1);
   // The toolbar strip is opaque, and mostly in its face colour once painted.
   int face = 0;
   for (int x = left; x < right; ++x) {
-    const uint32_t rgb = image.At(x, top + kToolbarHeight / 2);
+    const uint32_t rgb = image.At(x, top + toolbarHeight / 2);
     if (rgb == kDesktop) {
       problem = "the toolbar strip is see-through";
       return {};
@@ -171,7 +171,7 @@ void WineFixture::StartApp() {
   ASSERT_TRUE(Eventually("the ruler is drawn", [&] {
     std::string problem;
     const Rect outer = Outer();
-    const Rect client = LocateClient(GrabScreen(Dpy(), outer), outer, problem);
+    const Rect client = LocateClient(GrabScreen(Dpy(), outer), outer, toolbarHeight_, problem);
     return problem.empty() && client.width > 0;
   }, kStartTimeout));
 }
@@ -196,7 +196,7 @@ Rect WineFixture::Client() {
   const bool found = Eventually("the drawing area is found", [&] {
     const Rect outer = Outer();
     problem.clear();
-    client = LocateClient(GrabScreen(Dpy(), outer), outer, problem);
+    client = LocateClient(GrabScreen(Dpy(), outer), outer, toolbarHeight_, problem);
     return problem.empty();
   }, kScreenTimeout);
   if (!found) throw std::runtime_error(problem);

@@ -79,6 +79,10 @@ class WineFixture : public ::testing::Test {
   std::string TestName() const;
   std::string ArtifactDir() const;
 
+  // The toolbar strip's height on this screen: the layout's 17 scaled with
+  // the screen's resolution.
+  int toolbarHeight_ = kToolbarHeight;
+
  private:
   std::map<std::string, std::string> WineEnvironment() const;
   void StopWine();
@@ -91,6 +95,6 @@ class WineFixture : public ::testing::Test {
 
 // The client area inside a picture of the whole window, or an empty
 // rectangle with the reason in `problem`.
-Rect LocateClient(const ScreenImage& image, const Rect& outer, std::string& problem);
+Rect LocateClient(const ScreenImage& image, const Rect& outer, int toolbarHeight, std::string& problem);
 
 }  // namespace e2e

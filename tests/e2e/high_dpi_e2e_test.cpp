@@ -17,15 +17,17 @@ struct Resolution {
   // The five radio buttons' left edges and widths, scaled from the layout's
   // 128/41, 168/49, 216/57, 272/57, 328/41 (MulDiv, halves away from zero).
   int radioLeft[5], radioWidth[5];
+  // "exit" (Button1), 33 wide at 0, 0, shown in the capture modes.
+  int exitWidth;
   // The base ticks crossing the row 14 pixels above the bottom, left of
   // x = 60: trunc(k × ppi / 25.4 × 1.025); x = 0 is also the upright arm.
   std::vector<int> ticks;
 };
 
 const Resolution kResolutions[] = {
-    {144, 909, 126, 26, {192, 252, 324, 408, 492}, {62, 74, 86, 86, 62},
+    {144, 909, 126, 26, {192, 252, 324, 408, 492}, {62, 74, 86, 86, 62}, 50,
      {0, 5, 11, 17, 23, 29, 34, 40, 46, 52, 58}},
-    {192, 1212, 168, 34, {256, 336, 432, 544, 656}, {82, 98, 114, 114, 82},
+    {192, 1212, 168, 34, {256, 336, 432, 544, 656}, {82, 98, 114, 114, 82}, 66,
      {0, 7, 15, 23, 30, 38, 46, 54}},
 };
 
@@ -119,6 +121,33 @@ TEST_P(HighDpiTest, BelowTheScaledStripTheDrawingIsSeeThroughAndClickThrough) {
   ASSERT_EQ(presses.size(), 1u);
   EXPECT_EQ(presses[0].rootX, c.x + c.width / 2);
   EXPECT_EQ(presses[0].rootY, c.y + r.stripHeight + 2);
+}
+
+TEST_P(HighDpiTest, CaptureShowsTheScaledToolbarOverTheFrozenDesktopAndLineGivesTheSizeBack) {
+  StartAtResolution();
+  const Resolution& r = GetParam();
+  const Rect before = Client();
+  // On the indicators at the radio buttons' left ends.
+  ClickClient(r.radioLeft[3] + r.stripHeight / 3, r.stripHeight / 2);  // "Mesure"
+  ASSERT_TRUE(Eventually("the window covers the whole screen", [&] {
+    const Rect c = Client();
+    return c.x == 0 && c.y == 0 && c.width == Session().Width() && c.height == Session().Height();
+  }));
+  const Rect screen{0, 0, Session().Width(), Session().Height()};
+  EXPECT_TRUE(ScreenShows(screen, [&](const ScreenImage& img) {
+    // The strip, "exit" now shown in it, is opaque over its scaled height;
+    // beside it the frozen desktop.
+    if (const int seen = CountColour(img, {0, 0, before.width, r.stripHeight}, kDesktop); seen != 0)
+      return std::to_string(seen) + " desktop pixels inside the toolbar strip";
+    const Rect exit{0, 0, r.exitWidth, r.stripHeight};
+    if (CountColour(img, exit, img.At(r.exitWidth / 2, 1)) == exit.width * exit.height) return std::string("no exit");
+    return AllPixels(img, {before.width + 20, 0, 40, 40}, kDesktop, "the frozen desktop beside the strip");
+  }));
+  ClickClient(r.radioLeft[0] + r.stripHeight / 3, r.stripHeight / 2);  // "Line"
+  EXPECT_TRUE(Eventually("the window is back at its scaled size", [&] {
+    const Rect c = Client();
+    return c.x == before.x && c.y == before.y && c.width == r.clientWidth && c.height == r.clientHeight;
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HighDpiTest, ::testing::ValuesIn(kResolutions),

@@ -96,6 +96,9 @@ std::string Bits(double value) {
   return text;
 }
 
+// An error text as what() shows it: up to a zero byte of a name in it.
+std::string Shown(const std::string& text) { return text.substr(0, text.find('\0')); }
+
 // What a read gives: "=" and the result, or "!" and the error text.
 template <typename F>
 std::string Outcome(F&& operation) {
@@ -109,8 +112,8 @@ std::string Outcome(F&& operation) {
 // The rules of a real read, from the stored value.
 std::string ExpectedReal(const RegValue* stored, const std::string& name, double defaultValue) {
   if (!stored) return "=" + Bits(defaultValue);
-  if (stored->data.size() > 8) return "!'" + name + "' の取得に失敗しました";
-  if (stored->type != REG_BINARY || stored->data.size() != 8) return "!'" + name + "' のデータ型が不正です";
+  if (stored->data.size() > 8) return Shown("!'" + name + "' の取得に失敗しました");
+  if (stored->type != REG_BINARY || stored->data.size() != 8) return Shown("!'" + name + "' のデータ型が不正です");
   uint64_t bits = 0;
   for (int i = 7; i >= 0; --i) bits = bits << 8 | stored->data[static_cast<std::size_t>(i)];
   return "=" + Bits(std::bit_cast<double>(bits));
@@ -123,7 +126,7 @@ void CheckText(const RegValue* stored, const std::string& name, const std::strin
   if (!stored) return Require(outcome == "=" + defaultValue, "an absent text does not read as the default");
   if (stored->data.empty()) return Require(outcome == "=", "an empty value does not read as the empty text");
   if (stored->type != REG_SZ && stored->type != REG_EXPAND_SZ)
-    return Require(outcome == "!'" + name + "' のデータ型が不正です", "a text of another type: " + outcome);
+    return Require(outcome == Shown("!'" + name + "' のデータ型が不正です"), "a text of another type: " + outcome);
   Require(outcome.starts_with("="), "a text value raised " + outcome);
   std::vector<uint8_t> units;
   for (std::size_t i = 0; i + 1 < stored->data.size(); i += 2) {
@@ -169,8 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FileLikeMemoryRegistry memory;
   memory.Tree() = std::move(parse.tree);
 
-  int step = 0;
-  for (; step < kMaxOperations && fuzz.remaining_bytes() > 0; ++step) {
+  for (int step = 0; step < kMaxOperations && fuzz.remaining_bytes() > 0; ++step) {
     const std::string key = PickKeyPath(fuzz);
     const std::string section = PickName(fuzz);
     const std::string name = PickName(fuzz);
@@ -208,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fromMemory = Outcome([&] { return write(inMemory); });
         if (fromFile.starts_with("=")) Require(fromFile == "=" + Bits(number), "a written real reads back as another");
         if (!parse.Ok())
-          Require(fromFile == "!キー " + section + " の作成に失敗しました", "a write to a broken file: " + fromFile);
+          Require(fromFile == Shown("!キー " + section + " の作成に失敗しました"), "a write to a broken file: " + fromFile);
         break;
       }
       case 3:
@@ -226,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   if (!parse.Ok()) {
     Require(ReadWhole(path) == initial, "a file out of format was written");
-    Require(step == 0 || !file.TakeNewProblem().empty(), "a file out of format is not reported");
+    file.ReadValue("Software", "x");
+    Require(!file.TakeNewProblem().empty(), "a file out of format is not reported");
   } else if (fs::exists(path)) {
     const RegFileParse stored = ParseRegFile(ReadWhole(path));
     Require(stored.Ok(), "the stored file does not parse: " + stored.problem);

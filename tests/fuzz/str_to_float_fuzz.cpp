@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/number_text.h"
@@ -50,7 +51,9 @@ void Check(const std::string& text, char separator) {
   try {
     value = StrToFloat(text);
   } catch (const EConvertError& e) {
-    Require(e.what() == "'" + text + "' は浮動小数点数ではありません", std::string("wrong error text: ") + e.what());
+    // what() ends at a zero byte of the text.
+    const std::string expected = "'" + text + "' は浮動小数点数ではありません";
+    Require(std::strcmp(e.what(), expected.c_str()) == 0, std::string("wrong error text: ") + e.what());
     return;
   }
   Require(std::isfinite(value), "an accepted text is not a finite number");
@@ -62,7 +65,8 @@ void Check(const std::string& text, char separator) {
     Require(false, "FloatToStr gave '" + written + "', which StrToFloat refuses");
   }
   Require(FloatToStr(back) == written, "'" + written + "' reads back as " + FloatToStr(back));
-  Require(std::fabs(back - value) <= std::fabs(value) * 5e-15 + DBL_TRUE_MIN,
+  // Half a unit in the 15th digit, and the nearest double to that text.
+  Require(std::fabs(back - value) <= std::fabs(value) * 5.2e-15 + DBL_TRUE_MIN,
           "'" + written + "' is further from the number than its digits allow");
   if (SignificantDigits(text, separator) <= 15 && std::fabs(value) >= DBL_MIN && std::fabs(value) < DBL_MAX)
     Require(back == value, "'" + text + "' is written as '" + written + "', which reads as another number");

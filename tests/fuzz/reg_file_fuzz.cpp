@@ -59,6 +59,9 @@ void CheckWritesBack(const RegFileParse& parse) {
     return;
   }
   const std::string written = FormatRegFile(parse.tree);
+  // The store refuses to write more than a load reads (deep keys with long
+  // names are written with the square of their depth).
+  if (written.size() > glasslate::kMaxRegFileSize) return;
   const RegFileParse again = ParseRegFile(written);
   Require(again.Ok(), "the written hive does not parse");
   Require(again.tree == parse.tree, "the written hive parses to another hive");

@@ -44,6 +44,23 @@ std::string StoreError(const std::string& path, double scale) {
   return {};
 }
 
+// Values beside the factor, as a user may add by hand: they make the file
+// long enough that a write cut short shows, and must survive every store.
+void StoreOtherValues(const std::string& path) {
+  RegFileRegistry registry(path);
+  TRegistryIniFile store(registry, kProductKey);
+  for (int i = 0; i < 40; ++i) store.WriteFloat("setting", "kept by hand " + std::to_string(i), i);
+}
+
+// The hive the file must hold with the given factor.
+RegistryTree HiveWithFactor(double factor) {
+  MemoryRegistry memory;
+  TRegistryIniFile store(memory, kProductKey);
+  for (int i = 0; i < 40; ++i) store.WriteFloat("setting", "kept by hand " + std::to_string(i), i);
+  store.WriteFloat("setting", "Scall", factor);
+  return std::move(memory.Tree());
+}
+
 // The stored factor, read as the program reads it; nothing when the file
 // does not parse or holds none.
 std::optional<double> StoredFactor(const std::string& path) {
@@ -75,23 +92,17 @@ class InterruptedStoreTest : public ::testing::Test {
 
 TEST_F(InterruptedStoreTest, KilledAtAnyMomentTheFileHoldsTheOldOrTheNewFactor) {
   constexpr int kKills = 300;
-  // Round r starts from the factor r * 1000 and the child stores
-  // r * 1000 + 1, + 2, ... until it is killed: the file must then hold one
-  // of those exactly, r * 1000 itself when no store had finished.
-  // Other values beside the factor make the file long enough that a write
-  // cut short shows.
-  {
-    RegFileRegistry registry(path);
-    TRegistryIniFile store(registry, kProductKey);
-    for (int i = 0; i < 40; ++i) store.WriteFloat("setting", "kept by hand " + std::to_string(i), i);
-  }
+  StoreOtherValues(path);
   ASSERT_EQ(StoreError(path, 0), "");
-  // Kills spread over about three stores' time.
+  // Kills spread over about two stores' time.
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) ASSERT_EQ(StoreError(path, 0.5 * i), "");
   const auto storeTime = (std::chrono::steady_clock::now() - start) / 10;
   ASSERT_EQ(StoreError(path, 0), "");
 
+  // Round r starts from the factor r * 1000 and a copy stores r * 1000 + 1,
+  // + 2, ... until it is killed: the file must then hold one of those
+  // exactly, r * 1000 itself when no store had finished, and nothing else.
   std::mt19937 random(2024);
   int old = 0;
   int newer = 0;
@@ -113,16 +124,18 @@ TEST_F(InterruptedStoreTest, KilledAtAnyMomentTheFileHoldsTheOldOrTheNewFactor) 
     char started = 0;
     ASSERT_EQ(::read(ready[0], &started, 1), 1);
     ::close(ready[0]);
-    std::this_thread::sleep_for(storeTime * std::uniform_real_distribution<double>(0, 3)(random));
+    std::this_thread::sleep_for(storeTime * std::uniform_real_distribution<double>(0, 2)(random));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the storing copy ended by itself, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the storing copy ended by itself, status "
+                                                                    << status;
 
     const std::optional<double> factor = StoredFactor(path);
     ASSERT_TRUE(factor) << "after kill " << round + 1 << " the file holds no factor:\n" << ReadWhole(path);
     const double k = *factor - base;
     ASSERT_TRUE(k >= 0 && k == std::floor(k)) << "after kill " << round + 1 << " the factor is " << *factor;
+    ASSERT_TRUE(ParseRegFile(ReadWhole(path)).tree == HiveWithFactor(*factor)) << "after kill " << round + 1;
     (k == 0 ? old : newer) += 1;
 
     // The next store of the program takes the place of what the kill left.

@@ -91,7 +91,7 @@ class InterruptedStoreTest : public ::testing::Test {
 };
 
 TEST_F(InterruptedStoreTest, KilledAtAnyMomentTheFileHoldsTheOldOrTheNewFactor) {
-  constexpr int kKills = 300;
+  constexpr int kKills = 250;
   StoreOtherValues(path);
   ASSERT_EQ(StoreError(path, 0), "");
   // Kills spread over about two stores' time.

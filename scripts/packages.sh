@@ -22,3 +22,6 @@ BENCH_PACKAGES=(flameshot libxdamage-dev xdotool)
 # x11-utils' xwininfo and ImageMagick's import.
 WIN32_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-ipafont-gothic librsvg2-bin icoutils
                 xvfb openbox x11-utils libgtest-dev libx11-dev libxtst-dev imagemagick)
+# The fuzz targets (tests/fuzz/run.sh): clang with its libFuzzer and
+# sanitizer runtimes.
+FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)

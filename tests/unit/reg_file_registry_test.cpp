@@ -148,6 +148,43 @@ TEST_F(RegFileRegistryTest, AWriteThatFailsMidwayReportsAndKeepsTheOldFile) {
             (RegValue{REG_BINARY, {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xF1, 0x3F}}));
 }
 
+TEST_F(RegFileRegistryTest, TemporariesOfStoresCutShortGoWithTheNextStore) {
+  RegFileRegistry registry(path);
+  ASSERT_EQ(StoreError(registry, 1.1), "");
+  // What a store killed before its rename leaves: the file's name after a
+  // dot, a dot and six characters. Other names are the user's.
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".Glasslate.reg.a1B2c3", true}, {".Glasslate.reg.XXXXXX", true},  {".Glasslate.reg.a1B2c", false},
+      {".Glasslate.reg.a1B2c3d", false}, {"Glasslate.reg.a1B2c3", false}, {".Other.reg.a1B2c3", false},
+      {"Glasslate.reg~", false},
+  };
+  for (const auto& c : cases) WriteWhole(folder.File("config/Nimbo/") + c.name, "partial");
+  ASSERT_EQ(StoreError(registry, 2.5), "");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder.File("config/Nimbo/") + c.name), !c.removed) << c.name;
+}
+
+TEST_F(RegFileRegistryTest, AStoreWhoseFileWouldOutgrowTheLimitFailsAndTheFileStaysReadable) {
+  // Deep keys with long names: every key is written with its whole path, so
+  // the written file grows with the square of the depth.
+  std::string text = kHeader + "[HKEY_CURRENT_USER";
+  std::string deepKey;
+  for (int i = 0; i < 60; ++i) deepKey += (i ? "\\" : "") + std::string(1000, 'n');
+  text += "\\" + deepKey + "]\n";
+  ASSERT_LT(text.size(), kMaxRegFileSize);
+  ASSERT_GT(FormatRegFile(ParseRegFile(text).tree).size(), kMaxRegFileSize);
+  WriteWhole(path, text);
+
+  RegFileRegistry registry(path);
+  EXPECT_EQ(StoreError(registry, 1.1), "キー setting の作成に失敗しました");
+  EXPECT_EQ(ReadWhole(path), text);
+  EXPECT_TRUE(registry.OpenKey(deepKey, false));
+  EXPECT_EQ(registry.TakeNewProblem(), "");
+  EXPECT_TRUE(StrayFiles().empty());
+}
+
 TEST_F(RegFileRegistryTest, AFileOutOfFormatIsReportedOnceAndNeverWritten) {
   const std::string key = "[HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate\\setting]\n";
   std::string oversized = kHeader + key;

@@ -1,5 +1,6 @@
 #include "settings/linux/reg_file_registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -12,8 +13,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "settings/linux/reg_file_format.h"
 
@@ -91,11 +94,31 @@ class FolderLock {
       if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) return;
       std::this_thread::sleep_for(kLockRetry);
     }
+    held_ = true;
   }
+
+  bool Held() const { return held_; }
 
  private:
   FileDescriptor fd_;  // closing it releases the lock
+  bool held_ = false;
 };
+
+// The temporary files of stores that never got to rename them (the copy
+// was killed or the machine went down): ".name." and mkostemp's six
+// characters.
+void RemoveLeftTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + name + ".";
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view found = entry->d_name;
+    if (found.size() == prefix.size() + 6 && found.starts_with(prefix)) left.emplace_back(found);
+  }
+  ::closedir(dir);
+  for (const std::string& file : left) ::unlink((folder + "/" + file).c_str());
+}
 
 bool WritablePath(const std::string& keyPath) {
   const auto names = SplitKeyPath(keyPath);
@@ -182,7 +205,11 @@ std::optional<RegistryTree> RegFileRegistry::Load() {
   return std::move(parse.tree);
 }
 
-bool RegFileRegistry::Save(const RegistryTree& tree) {
+bool RegFileRegistry::Save(const RegistryTree& tree, bool locked) {
+  // Never write what the next load would refuse as too large.
+  const std::string text = FormatRegFile(tree);
+  if (text.size() > kMaxRegFileSize) return false;
+
   // Write through a symbolic link (a managed configuration folder) rather
   // than replace the link itself.
   std::string target = path_;
@@ -195,11 +222,13 @@ bool RegFileRegistry::Save(const RegistryTree& tree) {
   }
   const std::string folder = ParentFolder(target);
   if (!MakeFolders(folder)) return false;
+  // Only under the lock: without it another copy may be writing its own.
+  if (locked) RemoveLeftTemporaries(folder, BaseName(target));
 
   std::string temporary = folder + "/." + BaseName(target) + ".XXXXXX";
   FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.Get() < 0) return false;
-  const bool written = ::fchmod(fd.Get(), 0600) == 0 && WriteAll(fd.Get(), FormatRegFile(tree)) &&
+  const bool written = ::fchmod(fd.Get(), 0600) == 0 && WriteAll(fd.Get(), text) &&
                        ::fsync(fd.Get()) == 0 && fd.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!written) {
     ::unlink(temporary.c_str());
@@ -219,7 +248,7 @@ bool RegFileRegistry::Change(const std::function<std::optional<bool>(RegistryTre
   if (!tree) return false;
   const std::optional<bool> changed = change(*tree);
   if (!changed) return false;
-  return !*changed || Save(*tree);
+  return !*changed || Save(*tree, lock.Held());
 }
 
 bool RegFileRegistry::OpenKey(const std::string& keyPath, bool create) {

@@ -4,7 +4,8 @@
 // copies see each other's stores; a change replaces the whole file
 // atomically (temporary file in the same folder, flushed, renamed over the
 // old one, mode 0600) under a lock on the folder, so the file is never seen
-// half written and the last store wins.
+// half written and the last store wins. A temporary file that a store cut
+// short left behind goes with the next store.
 //
 // A file that cannot be read or is not in the format is never written:
 // reads find nothing, changes fail, and TakeNewProblem tells which file and
@@ -48,7 +49,10 @@ class RegFileRegistry : public Registry {
   // writes it back when it did. `change` returns nothing for a failure,
   // else whether it changed the hive.
   bool Change(const std::function<std::optional<bool>(RegistryTree&)>& change);
-  bool Save(const RegistryTree& tree);
+  // Writes the hive in place of the file; false when it cannot, or when its
+  // text would be larger than a load accepts. Under the folder's lock
+  // (`locked`), temporaries left by stores cut short are removed first.
+  bool Save(const RegistryTree& tree, bool locked);
 
   std::string path_;
   std::string problem_;

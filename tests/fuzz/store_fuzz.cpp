@@ -69,20 +69,12 @@ std::string ReadWhole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool WritablePath(const std::string& keyPath) {
-  const auto names = SplitKeyPath(keyPath);
-  if (!names) return false;
-  for (const std::string& name : *names)
-    if (!WritableName(name)) return false;
-  return true;
-}
-
 // The in-memory side: refuses, as the file does, to create a key or write a
 // value whose name the file cannot hold.
 class FileLikeMemoryRegistry : public MemoryRegistry {
  public:
   bool OpenKey(const std::string& keyPath, bool create) override {
-    if (create && !WritablePath(keyPath)) return false;
+    if (create && !WritableKeyPath(keyPath)) return false;
     return MemoryRegistry::OpenKey(keyPath, create);
   }
   bool WriteValue(const std::string& keyPath, const std::string& name, const RegValue& value) override {

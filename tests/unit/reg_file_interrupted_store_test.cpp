@@ -79,12 +79,7 @@ std::optional<double> StoredFactor(const std::string& path) {
 
 class InterruptedStoreTest : public ::testing::Test {
  protected:
-  std::vector<std::string> StrayFiles() const {
-    std::vector<std::string> stray;
-    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
-      if (entry.path() != path) stray.push_back(entry.path().filename().string());
-    return stray;
-  }
+  std::vector<std::string> StrayFiles() const { return testing::StrayFilesBeside(path); }
 
   testing::TempFolder folder;
   const std::string path = folder.File("config/Nimbo/Glasslate.reg");

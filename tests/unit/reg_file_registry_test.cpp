@@ -43,14 +43,7 @@ std::string StoreError(Registry& registry, double scale) {
 
 class RegFileRegistryTest : public ::testing::Test {
  protected:
-  // Names in the folder other than the settings file: a temporary file left
-  // behind would show here.
-  std::vector<std::string> StrayFiles() const {
-    std::vector<std::string> stray;
-    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
-      if (entry.path() != path) stray.push_back(entry.path().filename().string());
-    return stray;
-  }
+  std::vector<std::string> StrayFiles() const { return testing::StrayFilesBeside(path); }
 
   testing::TempFolder folder;
   const std::string path = folder.File("config/Nimbo/Glasslate.reg");

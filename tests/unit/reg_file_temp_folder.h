@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace glasslate::testing {
 
@@ -31,6 +32,15 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Names in the settings file's folder other than the file itself: a
+// temporary file left behind shows here.
+inline std::vector<std::string> StrayFilesBeside(const std::string& path) {
+  std::vector<std::string> stray;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    if (entry.path() != path) stray.push_back(entry.path().filename().string());
+  return stray;
+}
 
 inline std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

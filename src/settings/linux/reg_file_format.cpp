@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/registry_text.h"
+#include "settings/registry_tree.h"
 
 namespace glasslate {
 
@@ -330,5 +331,13 @@ std::string FormatRegFile(const RegistryTree& tree) {
 }
 
 bool WritableName(std::string_view name) { return IsValidUtf8(name) && !HasControlCharacter(name); }
+
+bool WritableKeyPath(std::string_view keyPath) {
+  const auto names = SplitKeyPath(keyPath);
+  if (!names) return false;
+  for (const std::string& name : *names)
+    if (!WritableName(name)) return false;
+  return true;
+}
 
 }  // namespace glasslate

@@ -47,4 +47,7 @@ std::string FormatRegFile(const RegistryTree& tree);
 // control characters.
 bool WritableName(std::string_view name);
 
+// A key path whose every name is WritableName.
+bool WritableKeyPath(std::string_view keyPath);
+
 }  // namespace glasslate

@@ -120,14 +120,6 @@ void RemoveLeftTemporaries(const std::string& folder, const std::string& name) {
   for (const std::string& file : left) ::unlink((folder + "/" + file).c_str());
 }
 
-bool WritablePath(const std::string& keyPath) {
-  const auto names = SplitKeyPath(keyPath);
-  if (!names) return false;
-  for (const std::string& name : *names)
-    if (!WritableName(name)) return false;
-  return true;
-}
-
 std::string Unusable(const std::string& path, const std::string& what) {
   return "Settings file " + path + ": " + what +
          ".\nThe file is left as it is: Glasslate uses the default settings and stores nothing until the file is "
@@ -256,7 +248,7 @@ bool RegFileRegistry::OpenKey(const std::string& keyPath, bool create) {
     const auto tree = Load();
     return tree && tree->KeyExists(keyPath);
   }
-  if (!WritablePath(keyPath)) return false;
+  if (!WritableKeyPath(keyPath)) return false;
   return Change([&](RegistryTree& tree) -> std::optional<bool> {
     bool created = false;
     if (!tree.CreateKey(keyPath, &created)) return std::nullopt;

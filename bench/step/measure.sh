@@ -89,6 +89,8 @@ start_desktop() {
       printf '%s\n' "session.configVersion: 13" \
         "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, prevwindow, nextwindow, iconbar" \
         > "$dir/home/.fluxbox/init"
+      # No wallpaper: fbsetbg would put up a message window without a program to set one.
+      echo "background: unset" > "$dir/home/.fluxbox/overlay"
       HOME=$dir/home fluxbox >/dev/null 2>&1 &
       wm_pid=$!
       ;;

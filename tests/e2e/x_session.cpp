@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -200,9 +201,15 @@ void XSession::StartWindowManager() {
   const std::string name = fluxbox ? "fluxbox" : "openbox";
   ProcessOptions po;
   if (fluxbox) {
-    // Its settings go to a home of its own, in the log folder.
+    // Its settings go to a home of its own, in the log folder. The style's
+    // wallpaper is left unset: fluxbox would hand it to fbsetbg, which
+    // without a wallpaper program on the machine puts up a message window
+    // over the middle of the screen.
     po.argv = {RequireProgram("fluxbox", "fluxbox")};
     po.env["HOME"] = options_.logDir;
+    const std::string settings = options_.logDir + "/.fluxbox";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings + "/overlay") << "background: unset\n";
   } else {
     po.argv = {RequireProgram("openbox", "openbox"), "--sm-disable"};
     if (!options_.windowManagerConfig.empty())

@@ -39,10 +39,11 @@ bool IsPortalFileName(PortalFolder folder, const QString& name) {
   // The GNOME and GTK portals have GNOME Shell save "Screenshot", which it
   // makes "Screenshot.png", or "Screenshot-1.png" and on when that exists;
   // the KDE portal saves "Screenshot_yyyyMMdd_hhmmss.png".
-  static const QRegularExpression pictures(
-      QStringLiteral("^(Screenshot(-[1-9][0-9]*)?|Screenshot_[0-9]{8}_[0-9]{6})\\.png$"));
+  // Anchored at the very end: "$" alone would let a final newline through.
+  static const QRegularExpression pictures(QRegularExpression::anchoredPattern(
+      QStringLiteral("(Screenshot(-[1-9][0-9]*)?|Screenshot_[0-9]{8}_[0-9]{6})\\.png")));
   // The wlroots portal has grim write one fixed file.
-  static const QRegularExpression temporary(QStringLiteral("^out\\.png$"));
+  static const QRegularExpression temporary(QRegularExpression::anchoredPattern(QStringLiteral("out\\.png")));
   switch (folder) {
     case PortalFolder::kPictures:
       return pictures.match(name).hasMatch();

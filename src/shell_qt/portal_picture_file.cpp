@@ -102,21 +102,16 @@ void RemoveIfStill(int folder, const char* name, const struct stat& read) {
   ::unlinkat(folder, name, 0);
 }
 
-// The picture at the local `path`. It is opened only if it is a regular
-// file, and without waiting, so that a pipe or a device put in its place
-// can neither hang the program nor be read from. The portal writes the file
-// and leaves it there; some desktops write a new one into the Pictures
-// folder at every request, and a program that reads the desktop at every
-// capture would fill that folder. So the file goes once read as the
-// picture, but only when it is plainly the portal's leftover (see
-// IsPortalLeftover); a picture the portal saved anywhere else is read and
-// kept.
+// The picture at the local `path`, opened only if it is a regular file and
+// without waiting, so that a pipe or a device there can neither hang the
+// program nor be acted on. Portals leave the file behind, some a new one in
+// Pictures at every request, which a capture at every mode change would
+// fill; so it goes once read as the picture, but only when it is plainly
+// the portal's leftover. A picture saved anywhere else is read and kept.
 DesktopPicture ReadLocalPicture(const QString& path, const QDateTime& requestStart) {
   const QFileInfo lexical(path);
   const QString name = lexical.fileName();
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-    return Failure(NotThere(path));
-  }
+  if (name.isEmpty()) return Failure(NotRegular(path));
   const QByteArray nameBytes = QFile::encodeName(name);
   FileDescriptor folder(::open(QFile::encodeName(lexical.path()).constData(),
                                O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));

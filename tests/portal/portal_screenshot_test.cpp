@@ -1,6 +1,6 @@
 // TakePortalScreenshot against the stand-in portal on a private bus: the
-// picture it hands back, and what it says for each way the portal can
-// fail to give one.
+// picture it hands back, which file it removes, and what it says for each
+// way the portal can fail to give one.
 #include "shell_qt/portal_screenshot.h"
 
 #include <fcntl.h>
@@ -151,7 +151,8 @@ TEST_P(PortalPictureTest, PictureHasThePngsPixelsAndItsFileIsRemoved) {
   const QImage expected = png.convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(picture.image.size(), expected.size());
   EXPECT_TRUE(picture.image == expected) << "the pixels differ from the PNG's";
-  // Written for this request in the temporary folder: not left behind.
+  // The wlroots portal's file, written for this request in the temporary
+  // folder: not left behind.
   EXPECT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(QLatin1Char(' ')).toStdString();
 }
 

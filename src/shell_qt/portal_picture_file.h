@@ -10,9 +10,10 @@
 namespace glasslate {
 
 // Reads the picture at `uri` (the portal's results["uri"], of any type as
-// it came over the bus). `requestStart` is when the request was sent: a
-// file written since then, in a place where the portal leaves its files,
-// was written for this request and is removed once read.
+// it came over the bus), never waiting on it. `requestStart` is when the
+// request was sent: a picture written since then, directly in the folder
+// and under the name a known portal gives its screenshots, was written for
+// this request and is removed once read; any other file is left alone.
 DesktopPicture ReadPortalPicture(const QVariant& uri, const QDateTime& requestStart);
 
 }  // namespace glasslate

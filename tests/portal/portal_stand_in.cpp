@@ -2,6 +2,9 @@
 // org.freedesktop.portal.Desktop on the bus it is given and answers
 // Screenshot requests the way its --mode says (see Answer below). Prints
 // "ready" once it owns the name, and "closed PATH" when a request is closed.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -40,6 +43,7 @@ struct Options {
   int height = 0;
   QString format;
   QString folder;
+  QString name;
 };
 
 class PortalRequest : public QObject {
@@ -157,8 +161,10 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
     bus_.send(signal);
   }
 
-  // The name has a space, so that the file's uri needs percent-decoding.
+  // The --name given, else one with a space, so that the file's uri needs
+  // percent-decoding.
   QString FileFor(const QString& token) const {
+    if (!options_.name.isEmpty()) return options_.folder + QLatin1Char('/') + options_.name;
     return options_.folder + QStringLiteral("/Screenshot %1.png").arg(token);
   }
 
@@ -196,6 +202,15 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
         std::fputs("stand-in portal: cannot age the file\n", stderr);
       }
       Respond(path, 0, {{uri, location}});
+    } else if (mode == QLatin1String("touched-file")) {
+      // A file the test made, whatever it is, touched now as though
+      // written for this request (through a link, its target), and never
+      // opened, so that a pipe does not hang the stand-in.
+      const QString file = FileFor(token);
+      if (::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), nullptr, 0) != 0) {
+        std::fputs("stand-in portal: cannot touch the file\n", stderr);
+      }
+      Respond(path, 0, {{uri, QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}});
     } else if (mode == QLatin1String("refuse")) {
       Respond(path, 1, {});
     } else if (mode == QLatin1String("fail")) {
@@ -215,7 +230,8 @@ class ScreenshotPortal : public QObject, protected QDBusContext {
     } else if (mode == QLatin1String("garbled-uri")) {
       Respond(path, 0, {{uri, QStringLiteral("file://%zz/[not a uri")}});
     } else if (mode == QLatin1String("missing-file")) {
-      Respond(path, 0, {{uri, QUrl::fromLocalFile(options_.folder + QStringLiteral("/gone.png")).toString()}});
+      const QUrl gone = QUrl::fromLocalFile(options_.folder + QStringLiteral("/gone.png"));
+      Respond(path, 0, {{uri, gone.toString(QUrl::FullyEncoded)}});
     } else if (mode == QLatin1String("not-png")) {
       Respond(path, 0, {{uri, WriteFile(token, "no picture here")}});
     } else if (mode == QLatin1String("huge-png")) {
@@ -254,7 +270,8 @@ int Run(int argc, char** argv) {
                                   "1");
   const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("Pixel format."), QStringLiteral("name"));
   const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Where files go."), QStringLiteral("path"));
-  parser.addOptions({address, mode, width, height, format, folder});
+  const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The file's name."), QStringLiteral("name"));
+  parser.addOptions({address, mode, width, height, format, folder, name});
   parser.process(app);
 
   QDBusConnection bus = QDBusConnection::connectToBus(parser.value(address), QStringLiteral("stand-in"));
@@ -263,7 +280,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   const Options options{parser.value(mode), parser.value(width).toInt(), parser.value(height).toInt(),
-                        parser.value(format), parser.value(folder)};
+                        parser.value(format), parser.value(folder), parser.value(name)};
   ScreenshotPortal screenshot(bus, options);
   SettingsOnlyPortal settings;
   QObject* exported = &screenshot;

@@ -5,12 +5,15 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTextStream>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
 #include "shell_qt/command_line.h"
+#include "shell_qt/display_probe.h"
 #include "shell_qt/font_config_warm_up.h"
 #include "shell_qt/font_face.h"
 #include "shell_qt/heap_tuning.h"
@@ -20,10 +23,10 @@
 #include "shell_qt/x11_display.h"
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   {
     // --help, --version and a mistyped option answer without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout), err(stderr);
     if (const std::optional<int> exitCode = glasslate::HandleCommandLine(arguments, out, err)) return *exitCode;
   }
@@ -40,6 +43,12 @@ int main(int argc, char** argv) {
   // events reach it sooner than XInput 2's, and without XInput 2's long
   // stalls now and then, which the live preview would show as lag.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) qputenv("QT_XCB_NO_XI2", "1");
+  // The toolkit aborts when its platform finds no display; a user is told
+  // which display could not be reached instead.
+  if (const std::optional<std::string> unreachable = glasslate::UnreachableDisplays(arguments)) {
+    std::fprintf(stderr, "%s\n", unreachable->c_str());
+    return 1;
+  }
   // The desktop entry's name, which a Wayland compositor is also given as
   // the window's application id (its icon and window rules go by it).
   QGuiApplication::setDesktopFileName(QStringLiteral(GLASSLATE_APP_ID));

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
+#include "shell_qt/caption_font_check.h"
 #include "shell_qt/command_line.h"
 #include "shell_qt/display_probe.h"
 #include "shell_qt/font_config_warm_up.h"
@@ -61,6 +63,15 @@ int main(int argc, char** argv) {
   QFont font(glasslate::InstalledFace(QString::fromStdString(windowFont.faceName)));
   font.setPixelSize(-windowFont.height);
   QApplication::setFont(font);
+  // Without the captions' font a user sees empty boxes or cut captions:
+  // said once on stderr, and once in the error display over the window
+  // where the message itself can be drawn (with no font at all it would be
+  // empty boxes too).
+  std::optional<QString> missingFont = glasslate::MissingCaptionFont(QString::fromStdString(windowFont.faceName));
+  if (missingFont) {
+    std::fprintf(stderr, "glasslate: %s\n", missingFont->toLocal8Bit().constData());
+    if (!glasslate::CanDraw(font, *missingFont)) missingFont.reset();
+  }
   // The toolbar is laid out tight: entry fields and radio buttons get no
   // extra padding. The application owns the style.
   QApplication::setStyle(new glasslate::ToolbarStyle(pixelsPerInch));
@@ -73,6 +84,8 @@ int main(int argc, char** argv) {
       [&] {
         glasslate::MainWindow window(pixelsPerInch);
         window.ShowFirstTime();
+        if (missingFont)
+          QTimer::singleShot(0, &window, [&window, &missingFont] { window.ShowError(missingFont->toStdString()); });
         QApplication::exec();
       },
       [](const std::string& message) {

@@ -6,9 +6,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libx11-
 # under fluxbox and with xcompmgr compositing; the Wayland ones under weston
 # with a terminal (foot) beneath the window, and under sway headless (run as
 # nobody through util-linux's setpriv, read with grim). The portal tests run
-# a dbus-daemon of their own.
+# a dbus-daemon of their own. The comma-locale checks compile de_DE.UTF-8
+# from the locales package's sources into a folder of their own.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils weston foot
-               sway swaybg grim xwayland util-linux wayvnc dbus groff-base desktop-file-utils appstream)
+               sway swaybg grim xwayland util-linux wayvnc dbus groff-base desktop-file-utils appstream locales)
 # The Debian package: CPack reads the binary's libraries with file and
 # dpkg-dev's dpkg-shlibdeps; lintian checks the result (./package, ./test).
 PACKAGE_PACKAGES=(file dpkg-dev lintian)

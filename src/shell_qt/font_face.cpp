@@ -11,11 +11,13 @@ namespace {
 const char* const kStandInFace = "IPAPGothic";
 }  // namespace
 
+QString StandInFace() { return QString::fromLatin1(kStandInFace); }
+
 QString InstalledFace(const QString& face) {
   static QHash<QString, QString> resolved;
   const auto known = resolved.constFind(face);
   if (known != resolved.constEnd()) return *known;
-  const QString standIn = QString::fromLatin1(kStandInFace);
+  const QString standIn = StandInFace();
   const QString use = !QFontDatabase::hasFamily(face) && QFontDatabase::hasFamily(standIn) ? standIn : face;
   resolved.insert(face, use);
   return use;

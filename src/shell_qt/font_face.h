@@ -10,5 +10,7 @@ namespace glasslate {
 // fallback sort on first use (milliseconds, at start-up) to end at the same
 // font. GUI thread only.
 QString InstalledFace(const QString& face);
+// That stand-in's name.
+QString StandInFace();
 
 }  // namespace glasslate

@@ -5,12 +5,17 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTextStream>
+#include <QTimer>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/entry.h"
 #include "app/layout.h"
 #include "platform/number_text.h"
+#include "shell_qt/caption_font_check.h"
 #include "shell_qt/command_line.h"
+#include "shell_qt/display_probe.h"
 #include "shell_qt/font_config_warm_up.h"
 #include "shell_qt/font_face.h"
 #include "shell_qt/heap_tuning.h"
@@ -20,10 +25,10 @@
 #include "shell_qt/x11_display.h"
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   {
     // --help, --version and a mistyped option answer without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout), err(stderr);
     if (const std::optional<int> exitCode = glasslate::HandleCommandLine(arguments, out, err)) return *exitCode;
   }
@@ -40,6 +45,12 @@ int main(int argc, char** argv) {
   // events reach it sooner than XInput 2's, and without XInput 2's long
   // stalls now and then, which the live preview would show as lag.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) qputenv("QT_XCB_NO_XI2", "1");
+  // The toolkit aborts when its platform finds no display; a user is told
+  // which display could not be reached instead.
+  if (const std::optional<std::string> unreachable = glasslate::UnreachableDisplays(arguments)) {
+    std::fprintf(stderr, "%s\n", unreachable->c_str());
+    return 1;
+  }
   // The desktop entry's name, which a Wayland compositor is also given as
   // the window's application id (its icon and window rules go by it).
   QGuiApplication::setDesktopFileName(QStringLiteral(GLASSLATE_APP_ID));
@@ -52,6 +63,15 @@ int main(int argc, char** argv) {
   QFont font(glasslate::InstalledFace(QString::fromStdString(windowFont.faceName)));
   font.setPixelSize(-windowFont.height);
   QApplication::setFont(font);
+  // Without the captions' font a user sees empty boxes or cut captions:
+  // said once on stderr, and once in the error display over the window
+  // where the message itself can be drawn (with no font at all it would be
+  // empty boxes too).
+  std::optional<QString> missingFont = glasslate::MissingCaptionFont(QString::fromStdString(windowFont.faceName));
+  if (missingFont) {
+    std::fprintf(stderr, "glasslate: %s\n", missingFont->toLocal8Bit().constData());
+    if (!glasslate::CanDraw(font, *missingFont)) missingFont.reset();
+  }
   // The toolbar is laid out tight: entry fields and radio buttons get no
   // extra padding. The application owns the style.
   QApplication::setStyle(new glasslate::ToolbarStyle(pixelsPerInch));
@@ -64,6 +84,8 @@ int main(int argc, char** argv) {
       [&] {
         glasslate::MainWindow window(pixelsPerInch);
         window.ShowFirstTime();
+        if (missingFont)
+          QTimer::singleShot(0, &window, [&window, &missingFont] { window.ShowError(missingFont->toStdString()); });
         QApplication::exec();
       },
       [](const std::string& message) {

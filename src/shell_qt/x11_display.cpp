@@ -10,6 +10,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,22 +22,33 @@
 
 namespace glasslate {
 
+int32_t XftDpiOf(std::string_view resources) {
+  // Lines of "name:\tvalue". The value is written with a point whatever
+  // the user's locale; by now the toolkit has set the C library's locale,
+  // under which strtod would stop at that point where the decimal
+  // separator is a comma.
+  size_t pos = 0;
+  while (pos < resources.size()) {
+    const size_t end = std::min(resources.find('\n', pos), resources.size());
+    std::string_view line = resources.substr(pos, end - pos);
+    pos = end + 1;
+    constexpr std::string_view kName = "Xft.dpi:";
+    if (!line.starts_with(kName)) continue;
+    line.remove_prefix(kName.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.starts_with('+')) line.remove_prefix(1);
+    double dpi = 0;
+    const bool read = std::from_chars(line.data(), line.data() + line.size(), dpi).ec == std::errc();
+    if (read && std::isfinite(dpi) && dpi >= 24 && dpi <= 1200)
+      return static_cast<int32_t>(std::lround(dpi));
+  }
+  return 96;
+}
+
 int32_t ReadXftDpi(Display* display) {
   if (!display) return 96;
   const char* resources = XResourceManagerString(display);
-  if (!resources) return 96;
-  // Lines of "name:\tvalue"; look for Xft.dpi.
-  const std::string db(resources);
-  size_t pos = 0;
-  while (pos < db.size()) {
-    const size_t end = std::min(db.find('\n', pos), db.size());
-    const std::string line = db.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.rfind("Xft.dpi:", 0) != 0) continue;
-    const double dpi = std::strtod(line.c_str() + 8, nullptr);
-    if (std::isfinite(dpi) && dpi >= 24 && dpi <= 1200) return static_cast<int32_t>(std::lround(dpi));
-  }
-  return 96;
+  return resources ? XftDpiOf(resources) : 96;
 }
 
 int32_t ReadScreenPixelsPerInch() {

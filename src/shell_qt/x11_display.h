@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "shell_qt/qt_canvas.h"
@@ -19,7 +20,10 @@ struct _XImage;
 
 namespace glasslate {
 
-// Xft.dpi from the X resource database, rounded; 96 when unset or absurd.
+// Xft.dpi from the text of an X resource database, rounded; 96 when unset
+// or absurd. The same in every locale.
+int32_t XftDpiOf(std::string_view resources);
+// Xft.dpi from the display's resource database, as XftDpiOf reads it.
 int32_t ReadXftDpi(Display* display);
 // The screen's logical resolution, read once at start from the display
 // (the toolkit's connection, once the application object exists).

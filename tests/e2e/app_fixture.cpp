@@ -77,6 +77,7 @@ void AppFixture::LaunchApp(std::optional<std::string> settingsFile) {
   options.displayName = session_->DisplayName();
   options.logPath = ArtifactDir() + "/app.log";
   options.settingsFile = std::move(settingsFile);
+  options.env = appEnvironment_;
   app_.reset();  // an earlier start of the same test
   app_ = std::make_unique<AppUnderTest>(options);
 }

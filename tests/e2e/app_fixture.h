@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,8 @@ class AppFixture : public ::testing::Test {
   // The rc.xml openbox runs with, when a fixture sets one in its
   // constructor; else openbox's own.
   std::string windowManagerConfig_;
+  // Environment the program starts with, over the defaults of AppUnderTest.
+  std::map<std::string, std::string> appEnvironment_;
 
  private:
   std::unique_ptr<XSession> session_;

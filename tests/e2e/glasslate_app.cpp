@@ -35,6 +35,7 @@ AppUnderTest::AppUnderTest(const AppOptions& options) : options_(options) {
             {"LC_ALL", "C.UTF-8"},
             // Openbox needs no accessibility bus; keeps the log free of noise.
             {"NO_AT_BRIDGE", "1"}};
+  for (const auto& [name, value] : options_.env) po.env[name] = value;
   po.logPath = options_.logPath;
   process_ = std::make_unique<Process>(po);
 }

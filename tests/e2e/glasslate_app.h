@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct AppOptions {
   // The settings file below $XDG_CONFIG_HOME.
   std::string settingsRelativePath = "Nimbo/Glasslate.reg";
   std::string title = "Glasslate";
+  // Set over the test's defaults (an empty value reads as unset).
+  std::map<std::string, std::string> env;
 };
 
 class AppUnderTest {

@@ -1,11 +1,13 @@
 // The window on screens of 144 and 192 pixels per inch (Xft.dpi): it has
 // the physical size of the 96-dpi layout, every caption fits its control,
-// and the ruler stays in millimetres of that screen.
+// and the ruler stays in millimetres of that screen. A fractional Xft.dpi
+// reads the same under a locale whose decimal separator is a comma.
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "comma_locale.h"
 #include "screen_checks.h"
 
 namespace e2e {
@@ -149,6 +151,67 @@ TEST_P(HighDpiTest, CaptureShowsTheScaledToolbarOverTheFrozenDesktopAndLineGives
     return c.x == before.x && c.y == before.y && c.width == r.clientWidth && c.height == r.clientHeight;
   }));
 }
+
+// How the user's locale is chosen: for everything, or for numbers alone.
+struct LocaleChoice {
+  const char* name;
+  bool numbersAlone;
+};
+
+void PrintTo(const LocaleChoice& c, std::ostream* out) { *out << c.name; }
+
+class CommaLocaleDpiTest : public AppFixture, public ::testing::WithParamInterface<LocaleChoice> {
+ protected:
+  static void SetUpTestSuite() { locale_ = new CommaLocale; }  // throws, failing the suite, when it cannot be made
+  static void TearDownTestSuite() {
+    delete locale_;
+    locale_ = nullptr;
+  }
+  CommaLocaleDpiTest() {
+    screenWidth_ = 1920;
+    screenHeight_ = 1080;
+  }
+  void SetUp() override {
+    ASSERT_NE(locale_, nullptr) << "no comma locale";
+    AppFixture::SetUp();
+    appEnvironment_["LOCPATH"] = locale_->Path();
+    appEnvironment_["LANG"] = "C.UTF-8";
+    if (GetParam().numbersAlone) {
+      appEnvironment_["LC_ALL"] = "";
+      appEnvironment_["LC_NUMERIC"] = CommaLocale::kName;
+    } else {
+      appEnvironment_["LC_ALL"] = CommaLocale::kName;
+    }
+    // Rounds to 144, where a read that stops at the point gives 143.
+    Session().SetResources("Xft.antialias:\t1\nXft.dpi:\t143.6\n");
+    StartApp();
+  }
+  static CommaLocale* locale_;
+};
+
+CommaLocale* CommaLocaleDpiTest::locale_ = nullptr;
+
+const LocaleChoice kLocaleChoices[] = {{"LC_ALL", false}, {"LC_NUMERIC", true}};
+
+TEST_P(CommaLocaleDpiTest, FractionalXftDpiGivesTheWindowAndRulerOf144) {
+  const Resolution& r = kResolutions[0];
+  ASSERT_EQ(r.pixelsPerInch, 144);
+  // The program runs in the comma locale: the factor's text has a comma.
+  EXPECT_EQ(EditText({(88 + 33 / 2) * 3 / 2, r.stripHeight / 2}), "1,025");
+  const Rect client = Client();
+  EXPECT_EQ(client.width, r.clientWidth);
+  EXPECT_EQ(client.height, r.clientHeight);
+  const Rect row = InClient(0, r.clientHeight - 14, 60, 1);
+  EXPECT_TRUE(ScreenShows(row, [&](const ScreenImage& img) {
+    const std::vector<int> got = ColumnsOf(img, row, kBlack);
+    return got == r.ticks ? std::string() : "ticks at " + ListText(got) + ", expected " + ListText(r.ticks);
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CommaLocaleDpiTest, ::testing::ValuesIn(kLocaleChoices),
+                         [](const ::testing::TestParamInfo<LocaleChoice>& choice) {
+                           return std::string(choice.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, HighDpiTest, ::testing::ValuesIn(kResolutions),
                          [](const ::testing::TestParamInfo<Resolution>& screen) {

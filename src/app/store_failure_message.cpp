@@ -25,13 +25,14 @@ constexpr Labels kBoth{"設定ファイル / Settings file", "レジストリ �
 std::string StoreFailureMessage(const std::string& platformMessage, const StoreFailure& failure,
                                 bool japaneseCaptions) {
   std::string text;
-  if (japaneseCaptions) text = platformMessage + "\n" + kJapaneseWhat + "\n";
-  text += kEnglishWhat;
+  if (japaneseCaptions) text.append(platformMessage).append("\n").append(kJapaneseWhat).append("\n");
+  text.append(kEnglishWhat);
   if (failure.kind == StoreFailure::Kind::None) return text;
   const Labels& labels = japaneseCaptions ? kBoth : kEnglish;
-  const char* placeLabel = failure.kind == StoreFailure::Kind::File ? labels.file : labels.key;
-  text += "\n\n" + std::string(placeLabel) + ": " + (failure.place.empty() ? labels.none : failure.place);
-  if (!failure.reason.empty()) text += "\n" + std::string(labels.reason) + ": " + failure.reason;
+  text.append("\n\n").append(failure.kind == StoreFailure::Kind::File ? labels.file : labels.key).append(": ");
+  if (failure.place.empty()) text.append(labels.none);
+  else text.append(failure.place);
+  if (!failure.reason.empty()) text.append("\n").append(labels.reason).append(": ").append(failure.reason);
   return text;
 }
 

@@ -4,9 +4,10 @@
 // copies see each other's stores; a change replaces the whole file
 // atomically (temporary file in the same folder, flushed, renamed over the
 // old one; a new file gets mode 0600, an old one keeps its mode) under a
-// lock on the folder, so the file is never seen
-// half written and the last store wins. A temporary file that a store cut
-// short left behind goes with the next store.
+// lock on the folder, so the file is never seen half written and the last
+// store wins. A temporary file that a store cut
+// short left behind goes with the next store. A symbolic link in the file's
+// place is read and written through, under the rule of settings_link.h.
 //
 // A file that cannot be read or is not in the format is never written:
 // reads find nothing, changes fail, and TakeNewProblem tells which file and

@@ -25,6 +25,7 @@
 #include "settings/linux/reg_file_registry.h"
 #include "settings/memory_registry.h"
 #include "settings/registry_ini_file.h"
+#include "settings/registry_text.h"
 
 namespace glasslate {
 namespace {
@@ -185,6 +186,42 @@ TEST_F(StoreFailureFormTest, NoHomeFolderIsToldOnce) {
   ASSERT_EQ(host.errors.size(), 2u);
   EXPECT_NE(host.errors[1].find("neither XDG_CONFIG_HOME nor HOME names a folder"), std::string::npos)
       << host.errors[1];
+}
+
+// A registry that refuses writes the way the Windows one tells it: the
+// key's full path and the system's message.
+class RefusingRegistry : public MemoryRegistry {
+ public:
+  bool WriteValue(const std::string&, const std::string&, const RegValue&) override { return false; }
+  StoreFailure LastFailure() const override {
+    return {StoreFailure::Kind::RegistryKey, "HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate\\setting",
+            "アクセスが拒否されました。 (5)"};
+  }
+};
+
+TEST_F(StoreFailureFormTest, ARegistryKeyIsNamedAsSuch) {
+  const struct {
+    const char* locale;
+    const char* keyLine;
+  } cases[] = {
+      {"ja_JP", "レジストリ キー / Registry key: HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate\\setting\n"},
+      {"en", "Registry key: HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate\\setting\n"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeHost host;
+    RefusingRegistry registry;
+    std::vector<uint8_t> utf16 = *Utf8ToUtf16Le(c.locale);
+    utf16.insert(utf16.end(), {0, 0});
+    registry.Tree().CreateKey("Software\\Nimbo\\Glasslate\\setting");
+    registry.Tree().SetValue("Software\\Nimbo\\Glasslate\\setting", "locale", {REG_SZ, utf16});
+    host.userRegistry = &registry;
+    TForm1 form(host);
+    RunHandler(host, [&] { form.FormShow(form); });
+    for (const std::string& key : Typing("1.25")) RunHandler(host, [&] { form.Edit1.SetText(key); });
+    ASSERT_EQ(host.errors.size(), 1u) << c.locale;
+    EXPECT_NE(host.errors[0].find(c.keyLine), std::string::npos) << host.errors[0];
+    EXPECT_NE(host.errors[0].find("アクセスが拒否されました。 (5)"), std::string::npos) << host.errors[0];
+  }
 }
 
 TEST_F(StoreFailureFormTest, TheMessageIsInTheCaptionsLanguageAndInEnglish) {

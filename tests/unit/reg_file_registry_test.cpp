@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,33 +308,56 @@ TEST_F(RegFileRegistryTest, AFileThatExistsKeepsItsMode) {
   }
 }
 
-TEST_F(RegFileRegistryTest, ALinkInAFolderOfAnotherUserIsNotFollowed) {
+TEST_F(RegFileRegistryTest, ALinkAnotherUserCouldHavePutThereIsNotFollowed) {
   // That user could point it at any file of ours; reading it would show
   // that file's lines, writing it would replace the file.
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder and a link to another user needs root";
+  constexpr uid_t kRoot = 0, kOther = 65534;
   const std::string victim = folder.File("own/notes.reg");
   const std::string victimText = kHeader + "[HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate\\setting]\n" +
                                  "\"Scall\"=hex:66,66,66,66,66,66,f0,3f\n";
-  WriteWhole(victim, victimText);
-  const std::string foreign = fs::path(path).parent_path().string();
-  fs::create_directories(foreign);
-  fs::create_symlink(victim, path);
-  ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  const std::string linkFolder = fs::path(path).parent_path().string();
+  const struct {
+    uid_t folderOwner;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool followed;
+    const char* says;
+  } cases[] = {
+      {kOther, 0755, kRoot, false, "a folder of another user"},
+      {kRoot, 01777, kOther, false, "another user (uid 65534) put it in the shared folder"},
+      {kRoot, 01777, kRoot, true, ""},
+      {kRoot, 0777, kOther, true, ""},  // not shared: only root makes links there
+      {kRoot, 0755, kOther, true, ""},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream contextText;
+    contextText << "folder of " << c.folderOwner << " mode " << std::oct << c.folderMode << std::dec << ", link of "
+                << c.linkOwner;
+    const std::string context = contextText.str();
+    WriteWhole(victim, victimText);
+    fs::create_directories(linkFolder);
+    fs::remove(path);
+    fs::create_symlink(victim, path);
+    ASSERT_EQ(::lchown(path.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(linkFolder.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(linkFolder.c_str(), c.folderMode), 0);
 
-  RegFileRegistry registry(path);
-  EXPECT_FALSE(registry.ReadValue(kSection, "Scall")) << "the link was read through";
-  const std::string problem = registry.TakeNewProblem();
-  EXPECT_NE(problem.find(path), std::string::npos) << problem;
-  EXPECT_NE(problem.find("another user"), std::string::npos) << problem;
-  EXPECT_EQ(StoreError(registry, 1.1), "キー setting の作成に失敗しました");
-  EXPECT_EQ(ReadWhole(victim), victimText);
-  EXPECT_TRUE(fs::is_symlink(path));
-
-  // The same link in a folder of root's is followed.
-  ASSERT_EQ(::chown(foreign.c_str(), 0, 0), 0);
-  RegFileRegistry trusted(path);
-  EXPECT_EQ(StoreError(trusted, 1.1), "");
-  EXPECT_NE(ReadWhole(victim).find("\"Scall\"=hex:9a,99,99,99,99,99,f1,3f"), std::string::npos);
+    RegFileRegistry registry(path);
+    EXPECT_EQ(registry.ReadValue(kSection, "Scall").has_value(), c.followed) << context;
+    const std::string problem = registry.TakeNewProblem();
+    if (c.followed) {
+      EXPECT_EQ(problem, "") << context;
+      EXPECT_EQ(StoreError(registry, 1.1), "") << context;
+      EXPECT_NE(ReadWhole(victim).find("\"Scall\"=hex:9a,99,99,99,99,99,f1,3f"), std::string::npos) << context;
+    } else {
+      EXPECT_NE(problem.find(path), std::string::npos) << context << ": " << problem;
+      EXPECT_NE(problem.find(c.says), std::string::npos) << context << ": " << problem;
+      EXPECT_EQ(StoreError(registry, 1.1), "キー setting の作成に失敗しました") << context;
+      EXPECT_EQ(ReadWhole(victim), victimText) << context;
+    }
+    EXPECT_TRUE(fs::is_symlink(path)) << context;
+  }
 }
 
 TEST_F(RegFileRegistryTest, NamesTheFileCannotHoldAreRefused) {

@@ -38,6 +38,13 @@ SettingsLinkTarget ResolveSettingsLink(const std::string& path) {
     if (owner.st_uid != 0 && owner.st_uid != ::geteuid())
       return {current, "the link " + current + " is not followed: it lies in " + folder +
                            ", a folder of another user (uid " + std::to_string(owner.st_uid) + ")"};
+    // In a shared folder such as /tmp anyone may put a link: only the
+    // folder's owner's and our own are followed, as the kernel does for
+    // links it follows itself.
+    const bool shared = (owner.st_mode & S_ISVTX) && (owner.st_mode & S_IWOTH);
+    if (shared && st.st_uid != owner.st_uid && st.st_uid != ::geteuid())
+      return {current, "the link " + current + " is not followed: another user (uid " + std::to_string(st.st_uid) +
+                           ") put it in the shared folder " + folder};
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
     if (n < 0) return {current, std::strerror(errno)};

@@ -1,8 +1,9 @@
 // The file a settings path stands for when it is a symbolic link, as
 // dotfile managers leave it: the file at the end of the link's chain, which
 // need not exist yet. A link lying in a folder of another user (neither us
-// nor root) is not followed: that user could point it at any file of ours,
-// to be read as settings or replaced by them.
+// nor root), or put by another user into a shared folder (sticky and
+// writable by all, as /tmp), is not followed: that user could point it at
+// any file of ours, to be read as settings or replaced by them.
 #pragma once
 
 #include <string>

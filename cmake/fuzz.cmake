@@ -12,7 +12,8 @@ if(GLASSLATE_FUZZ)
       -fno-omit-frame-pointer -g)
   add_library(glasslate_fuzz_core STATIC src/platform/number_text.cpp src/settings/memory_registry.cpp
     src/settings/registry_ini_file.cpp src/settings/registry_text.cpp src/settings/registry_tree.cpp
-    src/settings/linux/reg_file_format.cpp src/settings/linux/reg_file_registry.cpp)
+    src/settings/linux/reg_file_format.cpp src/settings/linux/reg_file_registry.cpp
+    src/settings/linux/settings_link.cpp)
   target_include_directories(glasslate_fuzz_core PUBLIC src)
   target_compile_options(glasslate_fuzz_core PRIVATE ${GLASSLATE_WARNINGS}
     PUBLIC ${GLASSLATE_FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link)

@@ -145,6 +145,10 @@ class TForm1 : public TObject {
   // The first error of a show handler run by a border-style change, until
   // the mode change it belongs to raises it.
   std::exception_ptr heldShowError_;
+  // The Japanese captions are set (they are never set back).
+  bool japaneseCaptions_ = false;
+  // A failed store of the factor has been told, and none has succeeded since.
+  bool storeFailureTold_ = false;
 };
 
 }  // namespace glasslate

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/form1.h"
+#include "app/store_failure_message.h"
 #include "platform/number_text.h"
 #include "settings/registry_ini_file.h"
 
@@ -41,12 +42,23 @@ void TForm1::FormShow(TObject&) {
     RadioButton4.SetCaption("\uFF92\uFF7C\uFF9E\uFF6C-");
     RadioButton5.SetCaption("弧");
     Button1.SetCaption("終了");
+    japaneseCaptions_ = true;
   }
 }
 
 void TForm1::StoreScale() {
-  TRegistryIniFile store(host_.UserRegistry(), kProductKey);
-  store.WriteFloat(kSection, kScaleName, Scale);
+  Registry& registry = host_.UserRegistry();
+  try {
+    TRegistryIniFile store(registry, kProductKey);
+    store.WriteFloat(kSection, kScaleName, Scale);
+  } catch (const ERegistryException& e) {
+    // The field stores at every keystroke: a store that cannot be made is
+    // told once, and again only after one has succeeded since.
+    if (storeFailureTold_) return;
+    storeFailureTold_ = true;
+    throw ERegistryException(StoreFailureMessage(e.what(), registry.LastFailure(), japaneseCaptions_));
+  }
+  storeFailureTold_ = false;
 }
 
 void TForm1::Button2Click(TObject&) {

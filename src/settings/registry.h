@@ -29,6 +29,17 @@ struct RegValue {
   friend bool operator==(const RegValue&, const RegValue&) = default;
 };
 
+// Where a change of the stored settings could not be made and why, as the
+// backend and the system tell it: `place` is the settings file's path or
+// the registry key's full path, `reason` the system's own text for the
+// error (in the system's language) or the backend's for a rule of its own.
+struct StoreFailure {
+  enum class Kind { None, File, RegistryKey };
+  Kind kind = Kind::None;
+  std::string place;
+  std::string reason;
+};
+
 // Key paths are relative to the hive's root, e.g. "Software\Nimbo"; key and
 // value names compare without regard to ASCII case, as on Windows.
 class Registry {
@@ -53,6 +64,11 @@ class Registry {
   // Empty when there is nothing new to tell. The real registry has no such
   // reasons.
   virtual std::string TakeNewProblem() { return {}; }
+
+  // Where and why the latest OpenKey with `create`, WriteValue or
+  // DeleteKeyTree that returned false failed; Kind::None when the backend
+  // cannot tell.
+  virtual StoreFailure LastFailure() const { return {}; }
 };
 
 }  // namespace glasslate

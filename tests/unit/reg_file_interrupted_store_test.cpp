@@ -23,6 +23,7 @@
 #include "settings/linux/reg_file_registry.h"
 #include "settings/memory_registry.h"
 #include "settings/registry_ini_file.h"
+#include "in_child.h"
 #include "reg_file_temp_folder.h"
 
 namespace glasslate {
@@ -153,28 +154,10 @@ TEST_F(InterruptedStoreTest, ADiskFullAtAnyByteReportsAndKeepsTheOldFile) {
   // A file-size limit in a child stands for the disk filling after that
   // many bytes of the new file.
   for (std::size_t limit = 0; limit <= newSize; ++limit) {
-    int result[2];
-    ASSERT_EQ(::pipe(result), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(result[0]);
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit small{limit, limit};
-      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
-      const std::string error = StoreError(path, 2.5);
-      const bool sent = ::write(result[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
-      ::_exit(sent ? 0 : 3);
-    }
-    ::close(result[1]);
-    std::string error;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
-    ::close(result[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "limit " << limit << ", status " << status;
-
+    const std::string error = testing::InChild([&] {
+      if (!testing::LimitFileSize(limit)) ::_exit(2);
+      return StoreError(path, 2.5);
+    });
     if (limit < newSize) {
       EXPECT_EQ(error, "'Scall' の設定に失敗しました") << "limit " << limit;
       EXPECT_EQ(ReadWhole(path), before) << "limit " << limit;

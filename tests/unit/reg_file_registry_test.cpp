@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -253,6 +254,110 @@ TEST_F(RegFileRegistryTest, ALinkedFileIsWrittenWhereItLives) {
   ASSERT_EQ(StoreError(registry, 1.1), "");
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_NE(ReadWhole(real).find("\"Scall\"=hex:9a,99,99,99,99,99,f1,3f"), std::string::npos);
+}
+
+TEST_F(RegFileRegistryTest, ADanglingLinkIsWrittenThroughAndStaysALink) {
+  // As a dotfile manager leaves it before the first start: the link is
+  // there, the file it names not yet.
+  fs::create_directories(folder.File("dotfiles"));
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string chained = folder.File("dotfiles/chained.reg");
+  const struct {
+    std::string linkTo;
+    std::string target;
+  } cases[] = {
+      {folder.File("dotfiles/absolute.reg"), folder.File("dotfiles/absolute.reg")},
+      {"../../dotfiles/relative.reg", folder.File("dotfiles/relative.reg")},
+      {chained, folder.File("dotfiles/end-of-chain.reg")},
+  };
+  fs::create_symlink("end-of-chain.reg", chained);
+  for (const auto& c : cases) {
+    fs::remove(path);
+    fs::create_symlink(c.linkTo, path);
+    RegFileRegistry registry(path);
+    EXPECT_EQ(StoreError(registry, 1.1), "") << c.linkTo;
+    EXPECT_TRUE(fs::is_symlink(path)) << c.linkTo << ": the link was replaced";
+    EXPECT_EQ(fs::read_symlink(path), c.linkTo);
+    EXPECT_NE(ReadWhole(c.target).find("\"Scall\"=hex:9a,99,99,99,99,99,f1,3f"), std::string::npos) << c.linkTo;
+    struct stat st {};
+    ASSERT_EQ(::lstat(c.target.c_str(), &st), 0) << c.linkTo;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.linkTo;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << c.linkTo << ": a new file is private";
+    EXPECT_TRUE(StrayFiles().empty()) << c.linkTo;
+  }
+}
+
+TEST_F(RegFileRegistryTest, AFileThatExistsKeepsItsMode) {
+  const std::string real = folder.File("dotfiles/Glasslate.reg");
+  const struct {
+    bool linked;
+    mode_t mode;
+  } cases[] = {{false, 0644}, {false, 0400}, {true, 0640}, {true, 0604}};
+  for (const auto& c : cases) {
+    fs::remove(path);
+    const std::string file = c.linked ? real : path;
+    WriteWhole(file, "");
+    if (c.linked) fs::create_symlink(real, path);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    RegFileRegistry registry(path);
+    ASSERT_EQ(StoreError(registry, 1.1), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << (c.linked ? "linked " : "") << std::oct << c.mode;
+    EXPECT_NE(ReadWhole(file).find("\"Scall\""), std::string::npos);
+  }
+}
+
+TEST_F(RegFileRegistryTest, ALinkAnotherUserCouldHavePutThereIsNotFollowed) {
+  // That user could point it at any file of ours; reading it would show
+  // that file's lines, writing it would replace the file.
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder and a link to another user needs root";
+  constexpr uid_t kRoot = 0, kOther = 65534;
+  const std::string victim = folder.File("own/notes.reg");
+  const std::string victimText = kHeader + "[HKEY_CURRENT_USER\\Software\\Nimbo\\Glasslate\\setting]\n" +
+                                 "\"Scall\"=hex:66,66,66,66,66,66,f0,3f\n";
+  const std::string linkFolder = fs::path(path).parent_path().string();
+  const struct {
+    uid_t folderOwner;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool followed;
+    const char* says;
+  } cases[] = {
+      {kOther, 0755, kRoot, false, "a folder of another user"},
+      {kRoot, 01777, kOther, false, "another user (uid 65534) put it in the shared folder"},
+      {kRoot, 01777, kRoot, true, ""},
+      {kRoot, 0777, kOther, true, ""},  // not shared: only root makes links there
+      {kRoot, 0755, kOther, true, ""},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream contextText;
+    contextText << "folder of " << c.folderOwner << " mode " << std::oct << c.folderMode << std::dec << ", link of "
+                << c.linkOwner;
+    const std::string context = contextText.str();
+    WriteWhole(victim, victimText);
+    fs::create_directories(linkFolder);
+    fs::remove(path);
+    fs::create_symlink(victim, path);
+    ASSERT_EQ(::lchown(path.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(linkFolder.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(linkFolder.c_str(), c.folderMode), 0);
+
+    RegFileRegistry registry(path);
+    EXPECT_EQ(registry.ReadValue(kSection, "Scall").has_value(), c.followed) << context;
+    const std::string problem = registry.TakeNewProblem();
+    if (c.followed) {
+      EXPECT_EQ(problem, "") << context;
+      EXPECT_EQ(StoreError(registry, 1.1), "") << context;
+      EXPECT_NE(ReadWhole(victim).find("\"Scall\"=hex:9a,99,99,99,99,99,f1,3f"), std::string::npos) << context;
+    } else {
+      EXPECT_NE(problem.find(path), std::string::npos) << context << ": " << problem;
+      EXPECT_NE(problem.find(c.says), std::string::npos) << context << ": " << problem;
+      EXPECT_EQ(StoreError(registry, 1.1), "キー setting の作成に失敗しました") << context;
+      EXPECT_EQ(ReadWhole(victim), victimText) << context;
+    }
+    EXPECT_TRUE(fs::is_symlink(path)) << context;
+  }
 }
 
 TEST_F(RegFileRegistryTest, NamesTheFileCannotHoldAreRefused) {

@@ -274,22 +274,36 @@ TEST_F(SettingsFormTest, ABadStoredFactorLetsTheModeChangeCompleteAndIsReportedO
   }
 }
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 TEST_F(SettingsFormTest, AFailedStoreIsReportedAfterTheFactorTookEffect) {
   TForm1& f = Start();
   registry.refuseCreate = true;
   Input([&] { f.Edit1.SetText("1.5"); });
   EXPECT_EQ(f.Scale, 1.5);
   EXPECT_EQ(host.overlaysDrawn, 1);
-  EXPECT_EQ(host.errors, std::vector<std::string>{"キー setting の作成に失敗しました"});
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(FirstLine(host.errors[0]), "キー setting の作成に失敗しました");
 
+  // Failing on, in another way: already told.
   registry.refuseCreate = false;
   registry.Tree().CreateKey(kSection);
   registry.refuseWrite = true;
-  host.errors.clear();
   Input([&] { f.Edit1.SetText("1.6"); });
   EXPECT_EQ(f.Scale, 1.6);
-  EXPECT_EQ(host.errors, std::vector<std::string>{"'Scall' の設定に失敗しました"});
+  EXPECT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(StoredScale(), nullptr);
+
+  // A store succeeds; the next that fails is told again.
+  registry.refuseWrite = false;
+  Input([&] { f.Edit1.SetText("1.7"); });
+  EXPECT_EQ(host.errors.size(), 1u);
+  registry.refuseWrite = true;
+  Input([&] { f.Edit1.SetText("1.8"); });
+  EXPECT_EQ(f.Scale, 1.8);
+  ASSERT_EQ(host.errors.size(), 2u);
+  EXPECT_EQ(FirstLine(host.errors[1]), "'Scall' の設定に失敗しました");
+  EXPECT_EQ(host.overlaysDrawn, 4);
 }
 
 TEST_F(SettingsFormTest, ClearErasesTheProductKeyKeepsTheMakerKeyAndCloses) {
@@ -346,11 +360,15 @@ TEST_F(SettingsFormTest, ASettingsFileOutOfFormatIsShownOnceAndTheWindowOpensWit
   EXPECT_FALSE(f.Loading);
   EXPECT_EQ(Captions(), kJapaneseCaptions);
 
-  // Stores fail and say so; the file stays as the user left it.
+  // Stores fail and say so, naming the file and the line at fault; the
+  // file stays as the user left it.
   host.errors.clear();
   Input([&] { f.Edit1.SetText("1.1"); });
   EXPECT_EQ(f.Scale, 1.1);
-  EXPECT_EQ(host.errors, std::vector<std::string>{"キー setting の作成に失敗しました"});
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(FirstLine(host.errors[0]), "キー setting の作成に失敗しました");
+  EXPECT_NE(host.errors[0].find(path), std::string::npos) << host.errors[0];
+  EXPECT_NE(host.errors[0].find("line 4"), std::string::npos) << host.errors[0];
   Input([&] { f.FormShow(f); });  // shown again: the same problem is not repeated
   EXPECT_EQ(host.errors.size(), 1u);
   Input([&] { f.Button2.Click(); });

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "settings/linux/reg_file_format.h"
+#include "settings/linux/settings_link.h"
 
 namespace glasslate {
 
@@ -50,18 +51,12 @@ class FileDescriptor {
   int fd_;
 };
 
-std::string ParentFolder(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Like mkdir -p, new folders private to the user.
+// Like mkdir -p, new folders private to the user; errno tells why not.
 bool MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
@@ -69,13 +64,17 @@ bool MakeFolders(const std::string& folder) {
     if (slash == std::string::npos) break;
   }
   struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
 }
 
 bool WriteAll(int fd, const std::string& text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -120,6 +119,8 @@ void RemoveLeftTemporaries(const std::string& folder, const std::string& name) {
   for (const std::string& file : left) ::unlink((folder + "/" + file).c_str());
 }
 
+std::string SystemReason() { return std::strerror(errno); }
+
 std::string Unusable(const std::string& path, const std::string& what) {
   return "Settings file " + path + ": " + what +
          ".\nThe file is left as it is: Glasslate uses the default settings and stores nothing until the file is "
@@ -146,26 +147,40 @@ std::string DefaultRegistryFilePath() {
 
 RegFileRegistry::RegFileRegistry(std::string path) : path_(std::move(path)) {}
 
+bool RegFileRegistry::Fail(const std::string& file, std::string reason) {
+  failure_ = {StoreFailure::Kind::File, file == path_ ? path_ : path_ + " \u2192 " + file, std::move(reason)};
+  return false;
+}
+
+std::optional<RegistryTree> RegFileRegistry::Unreadable(const std::string& file, const std::string& what,
+                                                         std::string reason) {
+  problem_ = Unusable(path_, what);
+  Fail(file, std::move(reason));
+  return std::nullopt;
+}
+
 std::optional<RegistryTree> RegFileRegistry::Load() {
   problem_.clear();
   if (path_.empty()) {
     problem_ = "No settings file: neither XDG_CONFIG_HOME nor HOME names a folder.\nGlasslate uses the default "
                "settings and stores nothing.";
+    Fail(path_, "neither XDG_CONFIG_HOME nor HOME names a folder");
     return std::nullopt;
   }
+  const SettingsLinkTarget target = ResolveSettingsLink(path_);
+  if (!target.refusal.empty()) return Unreadable(target.file, target.refusal, target.refusal);
   // Non-blocking, so that a pipe put in the file's place cannot hang the
-  // program; it is refused below as not a regular file.
-  FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // program; it is refused below as not a regular file. The link chain is
+  // followed above, under its rule: a link found now is one put there since.
+  FileDescriptor fd(::open(target.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
   if (fd.Get() < 0) {
     if (errno == ENOENT) return RegistryTree();
-    problem_ = Unusable(path_, std::string("cannot be read (") + std::strerror(errno) + ")");
-    return std::nullopt;
+    const std::string reason = SystemReason();
+    return Unreadable(target.file, "cannot be read (" + reason + ")", reason);
   }
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    problem_ = Unusable(path_, "is not a regular file");
-    return std::nullopt;
-  }
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return Unreadable(target.file, "is not a regular file", "not a regular file");
   // Read one byte past the limit, which also catches a file that grows.
   // The buffer starts at the file's size and grows only if the file does:
   // a limit-sized buffer would cost hundreds of page faults on every load.
@@ -178,21 +193,20 @@ std::optional<RegistryTree> RegFileRegistry::Load() {
     const ssize_t n = ::read(fd.Get(), bytes.data() + size, bytes.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      problem_ = Unusable(path_, std::string("cannot be read (") + std::strerror(errno) + ")");
-      return std::nullopt;
+      const std::string reason = SystemReason();
+      return Unreadable(target.file, "cannot be read (" + reason + ")", reason);
     }
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
-  if (size > kMaxRegFileSize) {
-    problem_ = Unusable(path_, "is larger than 1 MiB, far more than a settings file holds");
-    return std::nullopt;
-  }
+  if (size > kMaxRegFileSize)
+    return Unreadable(target.file, "is larger than 1 MiB, far more than a settings file holds",
+                      "larger than 1 MiB, not a settings file");
   bytes.resize(size);
   RegFileParse parse = ParseRegFile(bytes);
   if (!parse.Ok()) {
-    problem_ = Unusable(path_, "line " + std::to_string(parse.problemLine) + ": " + parse.problem);
-    return std::nullopt;
+    const std::string where = "line " + std::to_string(parse.problemLine) + ": " + parse.problem;
+    return Unreadable(target.file, where, "not in the settings file's format, " + where);
   }
   return std::move(parse.tree);
 }
@@ -200,31 +214,33 @@ std::optional<RegistryTree> RegFileRegistry::Load() {
 bool RegFileRegistry::Save(const RegistryTree& tree, bool locked) {
   // Never write what the next load would refuse as too large.
   const std::string text = FormatRegFile(tree);
-  if (text.size() > kMaxRegFileSize) return false;
+  if (text.size() > kMaxRegFileSize) return Fail(path_, "the file would be larger than 1 MiB");
 
-  // Write through a symbolic link (a managed configuration folder) rather
-  // than replace the link itself.
-  std::string target = path_;
-  struct stat st {};
-  if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  const std::string folder = ParentFolder(target);
-  if (!MakeFolders(folder)) return false;
+  // Write through a symbolic link (a dotfile manager's, a managed
+  // configuration folder) rather than replace the link itself; a dangling
+  // link gets its file. Only the settings file's own folder is made: the
+  // folder a link points into is the user's to make.
+  const SettingsLinkTarget target = ResolveSettingsLink(path_);
+  if (!target.refusal.empty()) return Fail(target.file, target.refusal);
+  const std::string folder = ParentFolder(target.file);
+  if (target.file == path_ && !MakeFolders(folder)) return Fail(target.file, SystemReason());
   // Only under the lock: without it another copy may be writing its own.
-  if (locked) RemoveLeftTemporaries(folder, BaseName(target));
+  if (locked) RemoveLeftTemporaries(folder, BaseName(target.file));
 
-  std::string temporary = folder + "/." + BaseName(target) + ".XXXXXX";
+  // A file that exists keeps its mode (the user may share it); a new one is
+  // private.
+  mode_t mode = 0600;
+  if (struct stat st {}; ::lstat(target.file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+
+  std::string temporary = folder + "/." + BaseName(target.file) + ".XXXXXX";
   FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.Get() < 0) return false;
-  const bool written = ::fchmod(fd.Get(), 0600) == 0 && WriteAll(fd.Get(), text) &&
-                       ::fsync(fd.Get()) == 0 && fd.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (fd.Get() < 0) return Fail(target.file, SystemReason());
+  const bool written = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0 &&
+                       fd.Close() && ::rename(temporary.c_str(), target.file.c_str()) == 0;
   if (!written) {
+    const std::string reason = SystemReason();
     ::unlink(temporary.c_str());
-    return false;
+    return Fail(target.file, reason);
   }
   // Make the rename itself durable; the file is whole either way.
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -239,7 +255,7 @@ bool RegFileRegistry::Change(const std::function<std::optional<bool>(RegistryTre
   std::optional<RegistryTree> tree = Load();
   if (!tree) return false;
   const std::optional<bool> changed = change(*tree);
-  if (!changed) return false;
+  if (!changed) return Fail(path_, "the settings file holds no such key");
   return !*changed || Save(*tree, lock.Held());
 }
 
@@ -248,7 +264,7 @@ bool RegFileRegistry::OpenKey(const std::string& keyPath, bool create) {
     const auto tree = Load();
     return tree && tree->KeyExists(keyPath);
   }
-  if (!WritableKeyPath(keyPath)) return false;
+  if (!WritableKeyPath(keyPath)) return Fail(path_, "the settings file cannot hold this key name");
   return Change([&](RegistryTree& tree) -> std::optional<bool> {
     bool created = false;
     if (!tree.CreateKey(keyPath, &created)) return std::nullopt;
@@ -265,10 +281,10 @@ std::optional<RegValue> RegFileRegistry::ReadValue(const std::string& keyPath, c
 }
 
 bool RegFileRegistry::WriteValue(const std::string& keyPath, const std::string& name, const RegValue& value) {
-  if (!WritableName(name)) return false;
+  if (!WritableName(name)) return Fail(path_, "the settings file cannot hold this value name");
+  // Written even when the value is unchanged, so that success means the
+  // file could be written now.
   return Change([&](RegistryTree& tree) -> std::optional<bool> {
-    const RegValue* old = tree.FindValue(keyPath, name);
-    if (old && *old == value) return false;
     if (!tree.SetValue(keyPath, name, value)) return std::nullopt;
     return true;
   });
@@ -280,6 +296,8 @@ bool RegFileRegistry::DeleteKeyTree(const std::string& keyPath) {
     return true;
   });
 }
+
+StoreFailure RegFileRegistry::LastFailure() const { return failure_; }
 
 std::string RegFileRegistry::TakeNewProblem() {
   if (problem_.empty()) {

@@ -3,9 +3,11 @@
 // registry. Every operation reads the file afresh, so several running
 // copies see each other's stores; a change replaces the whole file
 // atomically (temporary file in the same folder, flushed, renamed over the
-// old one, mode 0600) under a lock on the folder, so the file is never seen
-// half written and the last store wins. A temporary file that a store cut
-// short left behind goes with the next store.
+// old one; a new file gets mode 0600, an old one keeps its mode) under a
+// lock on the folder, so the file is never seen half written and the last
+// store wins. A temporary file that a store cut
+// short left behind goes with the next store. A symbolic link in the file's
+// place is read and written through, under the rule of settings_link.h.
 //
 // A file that cannot be read or is not in the format is never written:
 // reads find nothing, changes fail, and TakeNewProblem tells which file and
@@ -40,6 +42,7 @@ class RegFileRegistry : public Registry {
   bool WriteValue(const std::string& keyPath, const std::string& name, const RegValue& value) override;
   bool DeleteKeyTree(const std::string& keyPath) override;
   std::string TakeNewProblem() override;
+  StoreFailure LastFailure() const override;
 
  private:
   // The file's hive (empty when there is no file yet); nothing when the
@@ -53,10 +56,17 @@ class RegFileRegistry : public Registry {
   // text would be larger than a load accepts. Under the folder's lock
   // (`locked`), temporaries left by stores cut short are removed first.
   bool Save(const RegistryTree& tree, bool locked);
+  // Records why a change failed at `file` (the settings file or the file
+  // its link leads to); returns false.
+  bool Fail(const std::string& file, std::string reason);
+  // Records why the file cannot be used at all: `what` for the message at
+  // start, `reason` for a failing change.
+  std::optional<RegistryTree> Unreadable(const std::string& file, const std::string& what, std::string reason);
 
   std::string path_;
   std::string problem_;
   std::string reportedProblem_;
+  StoreFailure failure_;
 };
 
 }  // namespace glasslate

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "settings/registry.h"
+#include "platform/registry.h"
 
 namespace glasslate {
 

@@ -7,7 +7,7 @@
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
-#include "settings/registry.h"
+#include "platform/registry.h"
 
 namespace glasslate {
 

@@ -2,7 +2,7 @@
 // a program run that should leave nothing behind.
 #pragma once
 
-#include "settings/registry.h"
+#include "platform/registry.h"
 #include "settings/registry_tree.h"
 
 namespace glasslate {

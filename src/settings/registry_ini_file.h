@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/exception.h"
-#include "settings/registry.h"
+#include "platform/registry.h"
 
 namespace glasslate {
 

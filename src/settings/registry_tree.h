@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/registry.h"
+#include "platform/registry.h"
 
 namespace glasslate {
 

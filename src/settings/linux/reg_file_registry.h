@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/registry.h"
+#include "platform/registry.h"
 #include "settings/registry_tree.h"
 
 namespace glasslate {

@@ -4,7 +4,7 @@
 // error, in the user's language, for LastFailure.
 #pragma once
 
-#include "settings/registry.h"
+#include "platform/registry.h"
 
 namespace glasslate {
 

@@ -1,8 +1,9 @@
 // The current user's registry hive as the settings store sees it: keys
 // named by paths of key names joined with '\' below the hive's root, each
 // key holding named values of a registry type. On Windows it is the real
-// HKEY_CURRENT_USER (windows/real_registry.h); elsewhere a per-user file
-// (linux/reg_file_registry.h).
+// HKEY_CURRENT_USER (settings/windows/real_registry.h); elsewhere a
+// per-user file (settings/linux/reg_file_registry.h). It lives beside the
+// host contract, which hands it to the core, below the store built on it.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "platform/exception.h"
+#include "platform/pixel.h"
 
 namespace glasslate {
 
@@ -40,12 +40,7 @@ const std::array<ControlLayout, 20> kControlLayout = {{
 
 int32_t ScaleToResolution(int32_t value, int32_t pixelsPerInch) {
   if (pixelsPerInch <= 0 || pixelsPerInch == kDesignPixelsPerInch) return value;
-  const int64_t product = int64_t{value} * pixelsPerInch;
-  const int64_t half = kDesignPixelsPerInch / 2;
-  const int64_t rounded = product >= 0 ? (product + half) / kDesignPixelsPerInch : (product - half) / kDesignPixelsPerInch;
-  if (rounded > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (rounded < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(rounded);
+  return ClampToPixel(NearestMulDiv(value, pixelsPerInch, kDesignPixelsPerInch));
 }
 
 const ControlLayout& ScreenLayout::Control(const char* name) const {

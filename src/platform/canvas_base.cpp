@@ -1,16 +1,15 @@
 #include "platform/canvas_base.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <utility>
+
+#include "platform/pixel.h"
 
 namespace glasslate {
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
-  const int64_t num = static_cast<int64_t>(a) * b;
-  int64_t q = num / c;
-  const int64_t r = num % c;
-  if (2 * std::llabs(r) >= std::llabs(c)) q += ((num < 0) != (c < 0)) ? -1 : 1;
+  const int64_t q = NearestMulDiv(a, b, c);
   if (q > INT32_MAX || q < INT32_MIN) return -1;
   return static_cast<int32_t>(q);
 }

@@ -33,4 +33,14 @@ inline int32_t ClampToPixel(int64_t v) {
 
 inline int32_t PixelAdd(int32_t a, int64_t b) { return ClampToPixel(static_cast<int64_t>(a) + b); }
 
+// a × b / c to the nearest integer, halves away from zero, as the platform's
+// MulDiv rounds; exact in 64 bits for any 32-bit a and b. c must not be 0.
+inline int64_t NearestMulDiv(int32_t a, int32_t b, int32_t c) {
+  const int64_t num = static_cast<int64_t>(a) * b;
+  const int64_t q = num / c;
+  const int64_t r = num % c;
+  const bool awayFromZero = 2 * (r < 0 ? -r : r) >= (c < 0 ? -int64_t{c} : int64_t{c});
+  return awayFromZero ? q + (((num < 0) != (c < 0)) ? -1 : 1) : q;
+}
+
 }  // namespace glasslate

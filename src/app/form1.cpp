@@ -20,6 +20,10 @@ TForm1::TForm1(Host& host) : host_(host) {
   Snapshot.reset();
   DisplayCanvas.reset();
   DisplayDC.reset();
+  // Deliberately not the double nearest π: ten digits, and DegToRad that
+  // value / 180 rounded to double. Every tick, label and readout the
+  // window's users compare against was computed with exactly these, so
+  // "correcting" them moves pixels and changes readouts.
   Pi = 3.141592654;
   DegToRad = 0.017453292522222223;
   ArcClicks = 0;

@@ -1,6 +1,7 @@
 // The drawings both shells' canvases make of the same gauges, for comparing
 // their pixels: the ruler turned by 30 degrees and the protractor, at the
-// default calibration on a 900 x 500 drawing area, over the key colour.
+// default calibration on a 900 x 500 drawing area, over the key colour; and
+// the turned ruler at an absurd factor.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,14 @@ inline const GaugeDrawing kDrawings[] = {
      [](glasslate::Canvas& c) {
        Background(c);
        glasslate::DrawRulerArms(c, {glasslate::PixelsPerMm(96, 1.025), 30, kDegToRad, kWidth, kHeight,
+                                    glasslate::kWindowLayout.fontFace});
+     }},
+    // A factor so large that the arms' far ends saturate at the 32-bit
+    // range: lines the Windows canvas cannot hand to GDI as they are.
+    {"ruler-factor-1e9-offset-30",
+     [](glasslate::Canvas& c) {
+       Background(c);
+       glasslate::DrawRulerArms(c, {glasslate::PixelsPerMm(96, 1e9), 30, kDegToRad, kWidth, kHeight,
                                     glasslate::kWindowLayout.fontFace});
      }},
     {"protractor-offset-0",

@@ -164,17 +164,28 @@ inline void MinorStepsInside(const LineSteps& line, int64_t lo, int64_t hi, int6
 }
 
 // Calls plot(x, y) for each pixel of the line from `from` to `to` (end pixel
-// left out, as LineSteps says) that lies in a width x height surface. Only
-// the steps inside the surface are walked, so a line to a far-away
-// (saturated) point costs what its visible part costs.
+// left out, as LineSteps says) that lies in the box [left, right) x
+// [top, bottom). Only the steps inside the box are walked, so a line to a
+// far-away (saturated) point costs what its visible part costs.
 template <typename Plot>
-void WalkLine(TPoint from, TPoint to, int64_t width, int64_t height, Plot&& plot) {
-  if (from == to || width <= 0 || height <= 0) return;
+void WalkLineIn(TPoint from, TPoint to, int64_t left, int64_t top, int64_t right, int64_t bottom, Plot&& plot) {
+  if (from == to || right <= left || bottom <= top) return;
   const LineSteps line(from, to);
   int64_t first = 0, last = line.Length();
-  MajorStepsInside(line, 0, line.XMajor() ? width : height, first, last);
-  MinorStepsInside(line, 0, line.XMajor() ? height : width, first, last);
+  if (line.XMajor()) {
+    MajorStepsInside(line, left, right, first, last);
+    MinorStepsInside(line, top, bottom, first, last);
+  } else {
+    MajorStepsInside(line, top, bottom, first, last);
+    MinorStepsInside(line, left, right, first, last);
+  }
   line.Walk(first, last, plot);
+}
+
+// The same in a width x height surface.
+template <typename Plot>
+void WalkLine(TPoint from, TPoint to, int64_t width, int64_t height, Plot&& plot) {
+  WalkLineIn(from, to, 0, 0, width, height, plot);
 }
 
 }  // namespace glasslate

@@ -1,7 +1,9 @@
 // The core's line walk against GDI's own pixels: a table of lines drawn by
 // gdi_line_probe.exe under Wine (MoveToEx and LineTo with a one-pixel pen
 // on a DIB section, copy and not-XOR), each compared pixel for pixel with
-// what WalkLine gives for the same surface.
+// what WalkLine gives for the same surface. And the Windows shell's canvas,
+// which hands GDI no line it cannot take, against the walk for lines with
+// ends anywhere in the 32-bit range.
 //
 // The table: every direction up to four pixels each way (all eight
 // octants, the axes and diagonals, lines of one to four pixels, the first
@@ -13,10 +15,12 @@
 // unit tests.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -31,6 +35,7 @@
 namespace {
 
 constexpr int kWidth = 1600, kHeight = 1200;
+constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min(), kIntMax = std::numeric_limits<int32_t>::max();
 
 struct Line {
   int32_t x0, y0, x1, y1;
@@ -110,8 +115,38 @@ Pixels ByTheWalk(const Line& l) {
   return out;
 }
 
+// Lines from a point of the surface to an end far beyond GDI's range, at
+// the 32-bit limits, in directions of small whole numbers give or take a
+// pixel: many pass within a hair of half-way between two pixels, where a
+// line cut short by a rounded end steps elsewhere.
+std::vector<Line> FarTable() {
+  std::vector<Line> lines;
+  std::mt19937 random(2027);
+  std::uniform_int_distribution<int32_t> inX(0, kWidth - 1), inY(0, kHeight - 1), ratio(1, 7), nudge(-1, 1),
+      slack(0, 999);
+  const auto clampToInt = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, kIntMin, kIntMax)); };
+  for (int n = 0; n < 200; ++n) {
+    const int32_t x0 = inX(random), y0 = inY(random);
+    const int64_t p = ratio(random), q = ratio(random);
+    const int64_t sx = n % 2 ? 1 : -1, sy = n % 4 < 2 ? 1 : -1;
+    const int64_t run = kIntMax - slack(random);
+    int64_t x1 = x0 + sx * run, y1 = y0 + sy * (run * q / p) + nudge(random);
+    if (n % 8 >= 4) std::swap(x1, y1);  // steep ones too, from the far end
+    const Line& pen = n % 3 ? Line{0, 0, 0, 0, gdi_lines::kNotXor, 0x000000} : Line{0, 0, 0, 0, gdi_lines::kCopy, 0x123456};
+    if (n % 5 == 0) lines.push_back({clampToInt(x1), clampToInt(y1), x0, y0, pen.mode, pen.pen});
+    else lines.push_back({x0, y0, clampToInt(x1), clampToInt(y1), pen.mode, pen.pen});
+  }
+  // Right across the whole range, and lines GDI takes as they are.
+  lines.push_back({kIntMin, kIntMin, kIntMax, kIntMax - 5, gdi_lines::kNotXor, 0});
+  lines.push_back({kIntMax, 600, kIntMin, 601, gdi_lines::kCopy, 0});
+  lines.push_back({5, 7, 1595, 1193, gdi_lines::kNotXor, 0});
+  lines.push_back({-20000, 5000, 20000, -4000, gdi_lines::kCopy, 0x123456});
+  return lines;
+}
+
 // The probe's pixels for each line, in the table's order.
-std::vector<Pixels> ByGdi(const std::vector<Line>& lines, const std::string& dir, std::string& problem) {
+std::vector<Pixels> ByGdi(const std::vector<Line>& lines, const std::string& dir, bool throughCanvas,
+                          std::string& problem) {
   const std::string in = dir + "/lines.txt", outPath = dir + "/pixels.txt", log = dir + "/wine.log";
   {
     std::ofstream table(in);
@@ -122,6 +157,7 @@ std::vector<Pixels> ByGdi(const std::vector<Line>& lines, const std::string& dir
   }
   e2e::ProcessOptions options;
   options.argv = {"wine", GLASSLATE_GDI_LINE_PROBE, in, outPath};
+  if (throughCanvas) options.argv.push_back("canvas");
   options.env = {{"WINEPREFIX", GLASSLATE_WINE_PREFIX}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
   options.logPath = log;
   e2e::Process probe(options);
@@ -183,37 +219,51 @@ std::string Difference(const Pixels& gdi, const Pixels& walk) {
   return count ? std::to_string(count) + " pixels differ:" + out.str() : "";
 }
 
-TEST(GdiLineWalkTest, TheWalkDrawsGdisPixelsForEveryLineOfTheTable) {
-  ASSERT_TRUE(std::filesystem::exists(GLASSLATE_GDI_LINE_PROBE))
-      << GLASSLATE_GDI_LINE_PROBE << " is missing: build it with scripts/test-win32.sh";
-  ASSERT_TRUE(std::filesystem::exists(std::string(GLASSLATE_WINE_PREFIX) + "/system.reg"))
-      << "the Wine prefix " << GLASSLATE_WINE_PREFIX << " is not prepared: run scripts/test-win32.sh";
-  ASSERT_FALSE(e2e::FindOnPath("wine").empty()) << "wine is not installed";
-  const std::string dir = GLASSLATE_ARTIFACTS;
-  std::filesystem::create_directories(dir);
-
-  const std::vector<Line> lines = Table();
-  std::string problem;
-  const std::vector<Pixels> gdi = ByGdi(lines, dir, problem);
-  ASSERT_TRUE(problem.empty()) << problem;
-  size_t differing = 0, gdiPixels = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    gdiPixels += gdi[i].size();
-    const std::string diff = Difference(gdi[i], ByTheWalk(lines[i]));
-    if (diff.empty()) continue;
-    ++differing;
-    ADD_FAILURE() << "line " << i << ", " << Describe(lines[i]) << ": " << diff;
+class GdiLineWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(GLASSLATE_GDI_LINE_PROBE))
+        << GLASSLATE_GDI_LINE_PROBE << " is missing: build it with scripts/test-win32.sh";
+    ASSERT_TRUE(std::filesystem::exists(std::string(GLASSLATE_WINE_PREFIX) + "/system.reg"))
+        << "the Wine prefix " << GLASSLATE_WINE_PREFIX << " is not prepared: run scripts/test-win32.sh";
+    ASSERT_FALSE(e2e::FindOnPath("wine").empty()) << "wine is not installed";
   }
-  // The table must draw: a probe that drew nothing would match nothing.
-  EXPECT_GT(gdiPixels, 100000u);
-  EXPECT_EQ(differing, 0u) << "of " << lines.size() << " lines";
 
-  // Let the prefix's server go before the next Wine test starts its own.
-  e2e::ProcessOptions wait;
-  wait.argv = {"wineserver", "-w"};
-  wait.env = {{"WINEPREFIX", GLASSLATE_WINE_PREFIX}};
-  e2e::Process waiter(wait);
-  if (!waiter.WaitFor(std::chrono::seconds(30))) waiter.Stop();
+  void TearDown() override {
+    // Let the prefix's server go before the next Wine test starts its own.
+    e2e::ProcessOptions wait;
+    wait.argv = {"wineserver", "-w"};
+    wait.env = {{"WINEPREFIX", GLASSLATE_WINE_PREFIX}};
+    e2e::Process waiter(wait);
+    if (!waiter.WaitFor(std::chrono::seconds(30))) waiter.Stop();
+  }
+
+  // Draws the lines under Wine and compares each with the walk.
+  void ExpectTheWalksPixels(const std::vector<Line>& lines, bool throughCanvas) {
+    const std::string dir = std::string(GLASSLATE_ARTIFACTS) + "/" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir);
+    std::string problem;
+    const std::vector<Pixels> gdi = ByGdi(lines, dir, throughCanvas, problem);
+    ASSERT_TRUE(problem.empty()) << problem;
+    size_t differing = 0, gdiPixels = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      gdiPixels += gdi[i].size();
+      const std::string diff = Difference(gdi[i], ByTheWalk(lines[i]));
+      if (diff.empty()) continue;
+      ++differing;
+      ADD_FAILURE() << "line " << i << ", " << Describe(lines[i]) << ": " << diff;
+    }
+    // The table must draw: a probe that drew nothing would match nothing.
+    EXPECT_GT(gdiPixels, 100000u);
+    EXPECT_EQ(differing, 0u) << "of " << lines.size() << " lines";
+  }
+};
+
+TEST_F(GdiLineWalkTest, TheWalkDrawsGdisPixelsForEveryLineOfTheTable) { ExpectTheWalksPixels(Table(), false); }
+
+TEST_F(GdiLineWalkTest, TheWindowsCanvasDrawsTheWalksPixelsForEndsBeyondGdisRange) {
+  ExpectTheWalksPixels(FarTable(), true);
 }
 
 }  // namespace

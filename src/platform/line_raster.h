@@ -1,42 +1,13 @@
-// Straight lines: cutting a segment down to a box on its own straight line,
-// and walking the pixels of a line with its end pixel left out.
+// Straight lines: the pixels of a line with its end pixel left out, walked
+// only where they fall inside a box.
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "platform/types.h"
 
 namespace glasslate {
-
-struct RealPoint {
-  long double x = 0, y = 0;
-};
-
-// Cuts the segment a-b down to the part inside the box [minX, maxX] x
-// [minY, maxY] (Liang-Barsky); false when it misses the box.
-inline bool ClipSegment(RealPoint& a, RealPoint& b, long double minX, long double minY, long double maxX,
-                        long double maxY) {
-  long double t0 = 0, t1 = 1;
-  const long double dx = b.x - a.x, dy = b.y - a.y;
-  const long double p[4] = {-dx, dx, -dy, dy};
-  const long double q[4] = {a.x - minX, maxX - a.x, a.y - minY, maxY - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const long double r = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
-    if (t0 > t1) return false;
-  }
-  const RealPoint from{a.x + t0 * dx, a.y + t0 * dy};
-  b = {a.x + t1 * dx, a.y + t1 * dy};
-  a = from;
-  return true;
-}
 
 // The pixels of a line, as the Windows graphics interface draws a one-pixel
 // pen: one pixel per column of an x-major line (|dx| > |dy|), else one per
@@ -69,7 +40,7 @@ class LineSteps {
   // The minor coordinate at step i: minor0 + dMinor * i / length rounded
   // to nearest, halves down, i.e. ceil((2 dMinor i - length) / (2 length)).
   // The product needs more than 64 bits for lines across the whole 32-bit
-  // range (|dMinor|, i < 2^33).
+  // range (|dMinor| and i up to 2^32).
   int64_t Minor(int64_t i) const {
     const Wide num = static_cast<Wide>(2) * dMinor_ * i - length_;
     return minor0_ + static_cast<int64_t>(CeilDiv(num, static_cast<Wide>(2) * length_));

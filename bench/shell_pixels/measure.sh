@@ -18,15 +18,10 @@ trap 'rm -rf "$out"' EXIT
 QT_QPA_PLATFORM=offscreen "$build/qt_gauge_pixels" "$out"
 WINEPREFIX="$(cd "$win32" && pwd)/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
   wine "$win32/gdi_gauge_pixels.exe" "$out"
-python3 - "$out" <<'PY'
-import sys, glob, os, array
-out = sys.argv[1]
-for qt in sorted(glob.glob(os.path.join(out, "qt-*.rgb"))):
-    name = os.path.basename(qt)[3:-4]
-    a, b = array.array("I"), array.array("I")
-    a.frombytes(open(qt, "rb").read())
-    b.frombytes(open(os.path.join(out, "gdi-" + name + ".rgb"), "rb").read())
-    differ = sum(1 for p, q in zip(a, b) if p != q)
-    ink = sum(1 for p in a if p != 0xC0C0C0)
-    print(f"{name}: {differ} pixels differ ({ink} drawn by the Qt canvas)")
-PY
+for qt in "$out"/qt-*.rgb; do
+  name=$(basename "$qt" .rgb); name=${name#qt-}
+  # Pixels are four bytes: count the pixels with any byte different.
+  differ=$({ cmp -l "$qt" "$out/gdi-$name.rgb" || true; } | awk '{ print int(($1 - 1) / 4) }' | uniq | wc -l)
+  ink=$(od -An -v -tx4 -w4 "$qt" | { grep -vc ' 00c0c0c0' || true; })
+  echo "$name: $differ pixels differ ($ink drawn by the Qt canvas)"
+done

@@ -3,7 +3,7 @@
 # through scripts/package-win32.sh), prepares a Wine prefix inside that build
 # folder with the window face mapped to IPAPGothic, then builds natively
 # (build-wine-tests) and runs the checks of the .exe's resources and the
-# zip, and the Wine end-to-end tests.
+# zip, the line walk against GDI's pixels, and the Wine end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -39,11 +39,14 @@ wineserver -w
 echo "== Wine end-to-end tests"
 cmake -S . -B build-wine-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DGLASSLATE_QT_SHELL=OFF -DGLASSLATE_BENCHMARKS=OFF \
-  -DGLASSLATE_WIN32_EXE="$exe" -DGLASSLATE_WIN32_ZIP="$zip" -DGLASSLATE_WINE_PREFIX="$WINEPREFIX" >/dev/null
-cmake --build build-wine-tests -j "$jobs" --target e2e_wine_tests win32_resources_tests
+  -DGLASSLATE_WIN32_EXE="$exe" -DGLASSLATE_WIN32_ZIP="$zip" -DGLASSLATE_WINE_PREFIX="$WINEPREFIX" \
+  -DGLASSLATE_GDI_LINE_PROBE="$PWD/build-win32/gdi_line_probe.exe" >/dev/null
+cmake --build build-wine-tests -j "$jobs" --target e2e_wine_tests win32_resources_tests gdi_line_tests
 # What Windows reads from the file before it runs it: the icon, the version
 # and the manifest, read back from the .exe; and the zip's contents.
 ctest --test-dir build-wine-tests --output-on-failure -L "win32_resources|win32_zip"
+# The core's line walk against GDI's own pixels for a table of lines.
+ctest --test-dir build-wine-tests --output-on-failure -L gdi_lines
 # Now and then Wine stops passing the pointer to a full-screen window: it
 # confines the pointer to the foreground window that covers the screen with
 # an InputOnly window and a pointer grab of its own, and that grab sometimes

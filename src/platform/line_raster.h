@@ -1,86 +1,162 @@
-// Straight lines: cutting a segment down to a box on its own straight line,
-// and walking the pixels of a line with its end pixel left out.
+// Straight lines: the pixels of a line with its end pixel left out, walked
+// only where they fall inside a box.
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "platform/types.h"
 
 namespace glasslate {
 
-struct RealPoint {
-  long double x = 0, y = 0;
+// The pixels of a line, as the Windows graphics interface draws a one-pixel
+// pen: one pixel per column of an x-major line (|dx| > |dy|), else one per
+// row, from the start's column (row) up to but not including the end's. In
+// each the pixel nearest the true line is taken; where the line passes
+// exactly half-way between two, the one with the smaller coordinate (the
+// upper or the left one), whichever way the line runs. So a line and its
+// reverse cover the same pixels but for their ends, and a line cut at the
+// surface's edges keeps the very pixels it has uncut.
+class LineSteps {
+ public:
+  LineSteps(TPoint from, TPoint to) {
+    const int64_t dx = static_cast<int64_t>(to.x) - from.x, dy = static_cast<int64_t>(to.y) - from.y;
+    xMajor_ = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
+    major0_ = xMajor_ ? from.x : from.y;
+    minor0_ = xMajor_ ? from.y : from.x;
+    const int64_t dMajor = xMajor_ ? dx : dy;
+    step_ = dMajor < 0 ? -1 : 1;
+    length_ = dMajor < 0 ? -dMajor : dMajor;
+    dMinor_ = xMajor_ ? dy : dx;
+  }
+
+  bool XMajor() const { return xMajor_; }
+  // +1 or -1: the way the major coordinate runs.
+  int64_t Step() const { return step_; }
+  bool MinorRises() const { return dMinor_ >= 0; }
+  // The pixels are steps 0 .. Length() - 1.
+  int64_t Length() const { return length_; }
+  int64_t Major(int64_t i) const { return major0_ + step_ * i; }
+  // The minor coordinate at step i: minor0 + dMinor * i / length rounded
+  // to nearest, halves down, i.e. ceil((2 dMinor i - length) / (2 length)).
+  // The product needs more than 64 bits for lines across the whole 32-bit
+  // range (|dMinor| and i up to 2^32).
+  int64_t Minor(int64_t i) const {
+    const Wide num = static_cast<Wide>(2) * dMinor_ * i - length_;
+    return minor0_ + static_cast<int64_t>(CeilDiv(num, static_cast<Wide>(2) * length_));
+  }
+
+  // Calls plot(x, y) for steps first .. last - 1, carrying the rounding
+  // from step to step in 64 bits.
+  template <typename Plot>
+  void Walk(int64_t first, int64_t last, Plot&& plot) const {
+    if (first >= last) return;
+    const int64_t twoLength = 2 * length_, twoMinor = 2 * dMinor_;
+    // minor = minor0 + c with c * 2length - slack = 2 dMinor i - length,
+    // slack in [0, 2length).
+    int64_t minor = Minor(first);
+    const Wide num = static_cast<Wide>(2) * dMinor_ * first - length_;
+    int64_t slack = static_cast<int64_t>(static_cast<Wide>(minor - minor0_) * twoLength - num);
+    int64_t major = Major(first);
+    const auto walk = [&](auto&& put) {
+      for (int64_t i = first; i < last; ++i) {
+        put(major, minor);
+        major += step_;
+        slack -= twoMinor;
+        if (slack < 0) {
+          slack += twoLength;
+          ++minor;
+        } else if (slack >= twoLength) {
+          slack -= twoLength;
+          --minor;
+        }
+      }
+    };
+    if (xMajor_) walk([&](int64_t a, int64_t b) { plot(a, b); });
+    else walk([&](int64_t a, int64_t b) { plot(b, a); });
+  }
+
+ private:
+  __extension__ typedef __int128 Wide;
+
+  static Wide FloorDiv(Wide a, Wide b) {
+    const Wide q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+  }
+  static Wide CeilDiv(Wide a, Wide b) { return -FloorDiv(-a, b); }
+
+  bool xMajor_ = true;
+  int64_t major0_ = 0, minor0_ = 0, step_ = 1, length_ = 0, dMinor_ = 0;
 };
 
-// Cuts the segment a-b down to the part inside the box [minX, maxX] x
-// [minY, maxY] (Liang-Barsky); false when it misses the box.
-inline bool ClipSegment(RealPoint& a, RealPoint& b, long double minX, long double minY, long double maxX,
-                        long double maxY) {
-  long double t0 = 0, t1 = 1;
-  const long double dx = b.x - a.x, dy = b.y - a.y;
-  const long double p[4] = {-dx, dx, -dy, dy};
-  const long double q[4] = {a.x - minX, maxX - a.x, a.y - minY, maxY - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const long double r = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
-    if (t0 > t1) return false;
+// The steps of `line` whose major coordinate lies in [lo, hi).
+inline void MajorStepsInside(const LineSteps& line, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+  const int64_t m0 = line.Major(0);
+  int64_t a, b;  // steps with lo <= m0 + step * i < hi
+  if (line.Step() > 0) {
+    a = lo - m0;
+    b = hi - m0;
+  } else {
+    a = m0 - hi + 1;
+    b = m0 - lo + 1;
   }
-  const RealPoint from{a.x + t0 * dx, a.y + t0 * dy};
-  b = {a.x + t1 * dx, a.y + t1 * dy};
-  a = from;
-  return true;
+  first = std::max(first, a);
+  last = std::min(last, b);
 }
 
-// Calls plot(x, y) for each pixel of the line from `from` to `to` that lies
-// in a width x height surface, the end pixel left out. Only the part near
-// the surface is walked: a line to a far-away (saturated) point costs what
-// its visible part costs. Where cutting moved the end, the last pixel walked
-// is drawn, since it lies outside the surface anyway.
+// The steps of `line` whose minor coordinate lies in [lo, hi): the minor
+// coordinate moves one way only, so the steps inside are found by halving.
+inline void MinorStepsInside(const LineSteps& line, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+  if (first >= last) return;
+  const bool rising = line.MinorRises();
+  const int64_t m0 = line.Minor(first), m1 = line.Minor(last - 1);
+  if (m0 >= lo && m0 < hi && m1 >= lo && m1 < hi) return;  // all inside
+  // The first step in [first, last) where pred holds, pred false then true.
+  const auto firstWhere = [&](auto pred) {
+    int64_t a = first, b = last;
+    while (a < b) {
+      const int64_t mid = a + (b - a) / 2;
+      if (pred(line.Minor(mid))) b = mid;
+      else a = mid + 1;
+    }
+    return a;
+  };
+  if (rising) {
+    const int64_t enter = firstWhere([&](int64_t m) { return m >= lo; });
+    const int64_t leave = firstWhere([&](int64_t m) { return m >= hi; });
+    first = enter;
+    last = leave;
+  } else {
+    const int64_t enter = firstWhere([&](int64_t m) { return m < hi; });
+    const int64_t leave = firstWhere([&](int64_t m) { return m < lo; });
+    first = enter;
+    last = leave;
+  }
+}
+
+// Calls plot(x, y) for each pixel of the line from `from` to `to` (end pixel
+// left out, as LineSteps says) that lies in the box [left, right) x
+// [top, bottom). Only the steps inside the box are walked, so a line to a
+// far-away (saturated) point costs what its visible part costs.
+template <typename Plot>
+void WalkLineIn(TPoint from, TPoint to, int64_t left, int64_t top, int64_t right, int64_t bottom, Plot&& plot) {
+  if (from == to || right <= left || bottom <= top) return;
+  const LineSteps line(from, to);
+  int64_t first = 0, last = line.Length();
+  if (line.XMajor()) {
+    MajorStepsInside(line, left, right, first, last);
+    MinorStepsInside(line, top, bottom, first, last);
+  } else {
+    MajorStepsInside(line, top, bottom, first, last);
+    MinorStepsInside(line, left, right, first, last);
+  }
+  line.Walk(first, last, plot);
+}
+
+// The same in a width x height surface.
 template <typename Plot>
 void WalkLine(TPoint from, TPoint to, int64_t width, int64_t height, Plot&& plot) {
-  RealPoint a{static_cast<long double>(from.x), static_cast<long double>(from.y)};
-  RealPoint b{static_cast<long double>(to.x), static_cast<long double>(to.y)};
-  if (from == to || width <= 0 || height <= 0) return;
-  const long double w = static_cast<long double>(width), h = static_cast<long double>(height);
-  const bool inside =
-      a.x >= 0 && a.y >= 0 && b.x >= 0 && b.y >= 0 && a.x < w && a.y < h && b.x < w && b.y < h;
-  bool endCut = false;
-  if (!inside) {
-    const RealPoint end = b;
-    if (!ClipSegment(a, b, -2, -2, w + 1, h + 1)) return;
-    endCut = end.x != b.x || end.y != b.y;
-  }
-  const int64_t x0 = std::llround(a.x), y0 = std::llround(a.y), x1 = std::llround(b.x), y1 = std::llround(b.y);
-  const auto put = [&](int64_t x, int64_t y) {
-    if (x >= 0 && y >= 0 && x < width && y < height) plot(x, y);
-  };
-  // Bresenham from the start.
-  const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
-  const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int64_t err = dx + dy, x = x0, y = y0;
-  while (true) {
-    if (x == x1 && y == y1) {
-      if (endCut) put(x, y);
-      return;
-    }
-    put(x, y);
-    const int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  WalkLineIn(from, to, 0, 0, width, height, plot);
 }
 
 }  // namespace glasslate

@@ -152,8 +152,8 @@ void GdiCanvas::SelectFont() {
 }
 
 void GdiCanvas::MoveTo(int32_t x, int32_t y) {
-  // GDI keeps the position as given; a far-away one is cut down when a
-  // line is drawn from it.
+  // GDI keeps the position as given; a line from a far-away one is drawn
+  // from the core's walk.
   if (dc_) MoveToEx(dc_, x, y, nullptr);
 }
 
@@ -162,9 +162,16 @@ void GdiCanvas::LineTo(int32_t x, int32_t y) {
   POINT from;
   GetCurrentPositionEx(dc_, &from);
   SelectPen();
-  if (const auto segment = ClipToGdiRange({from.x, from.y}, {x, y})) {
-    MoveToEx(dc_, segment->from.x, segment->from.y, nullptr);
-    ::LineTo(dc_, segment->to.x, segment->to.y);
+  const TPoint start{from.x, from.y}, end{x, y};
+  RECT clip{0, 0, 0, 0};
+  if (LineInGdiRange(start, end)) {
+    MoveToEx(dc_, start.x, start.y, nullptr);
+    ::LineTo(dc_, x, y);
+  } else if (GetClipBox(dc_, &clip) != ERROR) {
+    ForEachLineRun(start, end, {clip.left, clip.top, clip.right, clip.bottom}, [&](TPoint a, TPoint b) {
+      MoveToEx(dc_, a.x, a.y, nullptr);
+      ::LineTo(dc_, b.x, b.y);
+    });
   }
   MoveToEx(dc_, x, y, nullptr);
 }

@@ -1,15 +1,14 @@
 // GDI takes 32-bit coordinates but only promises to draw within +-2^27
 // (beyond that a call fails, and some implementations misbehave). The core
-// saturates far-away points to the 32-bit range, so the canvas cuts lines
-// and rectangles down to a box well inside GDI's range first: everything cut
-// off lies far outside any screen. Free of Windows headers so it can be
-// tested anywhere.
+// saturates far-away points to the 32-bit range, so the canvas draws a line
+// with a far end from the core's walk, and cuts rectangles down to a box
+// well inside GDI's range: everything cut off lies far outside any screen.
+// Free of Windows headers so it can be tested anywhere.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 
 #include "platform/line_raster.h"
 #include "platform/pixel.h"
@@ -21,21 +20,39 @@ constexpr int32_t kGdiSafeExtent = 1 << 26;
 
 constexpr bool InGdiRange(int64_t v) { return v >= -kGdiSafeExtent && v <= kGdiSafeExtent; }
 
-struct Segment {
-  TPoint from, to;
-  friend bool operator==(const Segment&, const Segment&) = default;
-};
+inline bool LineInGdiRange(const TPoint& from, const TPoint& to) {
+  return InGdiRange(from.x) && InGdiRange(from.y) && InGdiRange(to.x) && InGdiRange(to.y);
+}
 
-// The part of the segment inside the safe box, on the same straight line;
-// nothing when the segment misses the box.
-inline std::optional<Segment> ClipToGdiRange(const TPoint& from, const TPoint& to) {
-  if (InGdiRange(from.x) && InGdiRange(from.y) && InGdiRange(to.x) && InGdiRange(to.y))
-    return Segment{from, to};
-  RealPoint a{static_cast<long double>(from.x), static_cast<long double>(from.y)};
-  RealPoint b{static_cast<long double>(to.x), static_cast<long double>(to.y)};
-  const long double e = kGdiSafeExtent;
-  if (!ClipSegment(a, b, -e, -e, e, e)) return std::nullopt;
-  return Segment{{TruncToPixel(a.x), TruncToPixel(a.y)}, {TruncToPixel(b.x), TruncToPixel(b.y)}};
+// A line GDI cannot take, as the pixels the core's walk gives it inside
+// `box`: run(start, end) for each stretch of pixels in one row (a line more
+// horizontal than vertical) or one column, such that a line from start to
+// end, its end pixel left out, draws exactly that stretch. So GDI draws the
+// very pixels it would have drawn for the whole line, each once, also with
+// a not-XOR pen.
+template <typename Run>
+void ForEachLineRun(const TPoint& from, const TPoint& to, const TRect& box, Run&& run) {
+  const bool xMajor = std::llabs(static_cast<int64_t>(to.x) - from.x) > std::llabs(static_cast<int64_t>(to.y) - from.y);
+  bool open = false;
+  int64_t startX = 0, startY = 0, lastX = 0, lastY = 0;
+  const auto flush = [&] {
+    if (!open) return;
+    const TPoint start{static_cast<int32_t>(startX), static_cast<int32_t>(startY)};
+    if (xMajor) run(start, TPoint{ClampToPixel(lastX + (lastX >= startX ? 1 : -1)), start.y});
+    else run(start, TPoint{start.x, ClampToPixel(lastY + (lastY >= startY ? 1 : -1))});
+  };
+  WalkLineIn(from, to, box.left, box.top, box.right, box.bottom, [&](int64_t x, int64_t y) {
+    const bool continues = open && (xMajor ? y == lastY && std::llabs(x - lastX) == 1 : x == lastX && std::llabs(y - lastY) == 1);
+    if (!continues) {
+      flush();
+      open = true;
+      startX = x;
+      startY = y;
+    }
+    lastX = x;
+    lastY = y;
+  });
+  flush();
 }
 
 inline TRect ClampToGdiRange(const TRect& r) {

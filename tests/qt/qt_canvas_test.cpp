@@ -42,6 +42,35 @@ TEST_F(QtCanvasTest, LineToLeavesTheEndPixelOut) {
   EXPECT_EQ(At(30, 20), kBackground);
 }
 
+TEST_F(QtCanvasTest, SlantedLinesTakeTheUpperOrLeftPixelHalfWayAsGdiDoes) {
+  // Two-pixel lines across one row or column: the second pixel lies
+  // exactly half-way and takes the upper (left) one, whichever way the line
+  // runs; and a line cut at the image's edge keeps the uncut line's pixels.
+  struct Case {
+    TPoint from, to;
+    std::set<std::pair<int, int>> ink;
+  };
+  const Case cases[] = {
+      {{10, 10}, {12, 11}, {{10, 10}, {11, 10}}},
+      {{12, 11}, {10, 10}, {{12, 11}, {11, 10}}},
+      {{20, 10}, {21, 12}, {{20, 10}, {20, 11}}},
+      {{21, 12}, {20, 10}, {{21, 12}, {20, 11}}},
+      {{-6, 30}, {6, 33}, {{0, 31}, {1, 32}, {2, 32}, {3, 32}, {4, 32}, {5, 33}}},
+  };
+  for (const Case& c : cases) {
+    image.fill(kBackground);
+    canvas.SetPenColor(clBlack);
+    canvas.MoveTo(c.from.x, c.from.y);
+    canvas.LineTo(c.to.x, c.to.y);
+    canvas.Flush();
+    std::set<std::pair<int, int>> ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != kBackground) ink.insert({x, y});
+    EXPECT_EQ(ink, c.ink) << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y << ")";
+  }
+}
+
 TEST_F(QtCanvasTest, NotXorInvertsUnderBlackAndRestoresWhenDrawnTwice) {
   // A picture with varied pixels under the line.
   for (int x = 0; x < 64; ++x) image.setPixel(x, 10, qRgb(x * 4, 255 - x * 3, (x * 37) & 255));

@@ -40,7 +40,6 @@ class TControl : public TObject {
   void SetParent(TControl* parent);
   const std::vector<TControl*>& Children() const { return children_; }
 
-  TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
   int32_t Left() const { return left_; }
   int32_t Top() const { return top_; }
   int32_t Width() const { return width_; }

@@ -40,7 +40,6 @@ std::string ConversionError(const std::string& text) {
 
 }  // namespace
 
-char DecimalSeparator() { return g_decimalSeparator; }
 void SetDecimalSeparator(char separator) { g_decimalSeparator = separator; }
 
 std::string IntToStr(long long value) { return std::to_string(value); }

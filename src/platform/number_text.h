@@ -16,7 +16,6 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-char DecimalSeparator();
 // Each shell sets it once at start from the user's regional settings.
 void SetDecimalSeparator(char separator);
 

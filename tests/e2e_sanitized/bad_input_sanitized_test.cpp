@@ -15,7 +15,7 @@ namespace {
 // up to the largest doubles (their 15-digit texts read back as the largest).
 const char* const kExtremeOffsets[] = {"1e10",  "-1e10",  "1e300", "-1e300", "1e308", "-1e308",
                                        "1.79769313486232E308", "-1.79769313486232E308"};
-// Millimetres of absurd sizes either way, of no size, and negative.
+// Factors that make a millimetre absurdly large or small, nothing, or negative.
 const char* const kExtremeFactors[] = {"1e300", "-1e300", "1e-300", "5e-324", "0", "-1",
                                        "1.79769313486232E308", "-1.79769313486232E308"};
 

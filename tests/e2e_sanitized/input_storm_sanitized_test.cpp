@@ -72,17 +72,24 @@ class InputStormTest : public SanitizedAppTest {
 
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
-  // A point of the drawing area, kept off its edges, in root coordinates.
+  // The window's place is read again after every action that may move it,
+  // but the move may land after the read: points keep this far from what
+  // they must not reach.
+  static constexpr int kMargin = 8;
+  // A point of the drawing area, kept off the toolbar and the edges, in
+  // root coordinates.
   Spot DrawingPoint() {
     return {client_.x + Uniform(2, std::max(2, client_.width - 3)),
-            client_.y + Uniform(toolbar::kHeight + 2, std::max(toolbar::kHeight + 2, client_.height - 3))};
+            client_.y + Uniform(toolbar::kHeight + kMargin, std::max(toolbar::kHeight + kMargin, client_.height - 3))};
   }
-  // A point of the toolbar strip that is no mode button, nor "exit" or
-  // "Clear" (which end the program), in root coordinates.
+  // A point of the toolbar strip that is no mode button, nor "exit"
+  // (0..32) or "Clear" (448..480), which end the program, in root
+  // coordinates.
   Spot ToolbarPoint() {
     for (;;) {
       const int x = Uniform(1, 604), y = Uniform(1, toolbar::kHeight - 2);
-      const bool exitButton = x < 36, modeButtons = x >= 126 && x < 386, clear = x >= 445 && x < 484;
+      const bool exitButton = x < 33 + kMargin, modeButtons = x >= 128 - kMargin && x < 384 + kMargin,
+                 clear = x >= 448 - kMargin && x < 481 + kMargin;
       if (!exitButton && !modeButtons && !clear) return {client_.x + x, client_.y + y};
     }
   }
@@ -139,6 +146,7 @@ class InputStormTest : public SanitizedAppTest {
       const Chord& chord = kChords[Uniform(0, static_cast<int>(std::size(kChords)) - 1)];
       if (chord.modifier) Input().Key(chord.key, {chord.modifier});
       else Input().Key(chord.key);
+      if (chord.modifier == XK_Control_L) client_ = Client();  // the window moved a pixel
     }
   }
 

@@ -37,15 +37,19 @@ void SanitizedAppTest::SetUp() {
 
 void SanitizedAppTest::TearDown() {
   const std::string report = SanitizerReport(AppLog());
-  // The log is there once the program was started.
-  const bool started = std::filesystem::exists(ArtifactDir() + "/app.log");
-  const std::optional<ExitStatus> ended = started ? App().Proc().Poll() : std::nullopt;
+  const std::optional<ExitStatus> ended = Ended();
   const bool failed = ended && !(ended->exited && ended->code == 0);
   if ((failed || !report.empty()) && !reportShown_)
     ADD_FAILURE() << "the program " << (ended ? "ended with " + StatusText(*ended) : std::string("runs on"))
                   << "; its sanitizer report:\n" << (report.empty() ? "(none)\n" : report);
   ping_.reset();
   AppFixture::TearDown();
+}
+
+std::optional<ExitStatus> SanitizedAppTest::Ended() {
+  // The log is there once the program was started.
+  if (!std::filesystem::exists(ArtifactDir() + "/app.log")) return std::nullopt;
+  return App().Proc().Poll();
 }
 
 std::string SanitizedAppTest::AppLog() const {
@@ -56,9 +60,7 @@ std::string SanitizedAppTest::AppLog() const {
 }
 
 ::testing::AssertionResult SanitizedAppTest::RunsClean(const std::string& after) {
-  // The log is there once the program was started.
-  const bool started = std::filesystem::exists(ArtifactDir() + "/app.log");
-  const std::optional<ExitStatus> ended = started ? App().Proc().Poll() : std::nullopt;
+  const std::optional<ExitStatus> ended = Ended();
   const std::string report = SanitizerReport(AppLog());
   if (!ended && report.empty()) return ::testing::AssertionSuccess();
   reportShown_ = !report.empty();

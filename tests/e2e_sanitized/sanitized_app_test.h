@@ -39,6 +39,8 @@ class SanitizedAppTest : public AppFixture {
   void TearDown() override;
 
   std::string AppLog() const;
+  // How the program ended; nothing while it runs or before it was started.
+  std::optional<ExitStatus> Ended();
   // The program still runs and its log holds no report; `after` names the
   // step just taken.
   ::testing::AssertionResult RunsClean(const std::string& after);

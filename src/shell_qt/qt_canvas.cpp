@@ -267,8 +267,9 @@ void QtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   const QFontMetrics fm(font);
   QTransform turn;
   turn.translate(x, y);
+  // Negated as a real: the escapement may be the most negative int.
   const int escapement = ActiveFont().escapement;
-  if (escapement != 0) turn.rotate(-escapement / 10.0);
+  if (escapement != 0) turn.rotate(-(escapement / 10.0));
   const QRect cell(0, 0, fm.horizontalAdvance(s), fm.height());
   // Glyphs may reach past their cells (overhangs, bearings): the painter is
   // held to the ink's bounds and the cell, with a margin of a line, turned as

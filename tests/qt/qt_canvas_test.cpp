@@ -164,6 +164,41 @@ TEST_F(QtCanvasTest, RotatedTextTurnsAboutItsReferencePoint) {
   EXPECT_EQ(canvas.BrushStyle(), TBrushStyle::bsSolid);
 }
 
+// The label "100" drawn about the middle of an 80 x 80 image with a font
+// turned by `escapement` tenths of a degree.
+QImage LabelTurnedBy(int32_t escapement) {
+  QImage image(80, 80, QImage::Format_RGB32);
+  image.fill(kBackground);
+  QtCanvas canvas(96, &image);
+  canvas.SetFontColor(clBlack);
+  canvas.SetBrushStyle(TBrushStyle::bsClear);
+  LogFont font;
+  font.height = 9;
+  font.escapement = font.orientation = escapement;
+  font.faceName = "ＭＳ Ｐゴシック";
+  canvas.SetFontHandle(canvas.CreateFontIndirect(font));
+  canvas.TextOut(40, 40, "100");
+  canvas.Flush();
+  return image;
+}
+
+// The ruler's label turn saturates at the ends of the 32-bit range (an
+// offset of -1e10 or beyond): such a turn is drawn as the same turn within
+// one revolution, in its own direction. -2^31 tenths is -84.8 degrees past
+// whole turns, 2^31 - 1 is 84.7.
+TEST(QtCanvasTextTest, ExtremeTurnsDrawAsTheSameTurnWithinOneRevolution) {
+  struct Case {
+    int32_t extreme, withinOneTurn;
+  };
+  const Case cases[] = {{std::numeric_limits<int32_t>::min(), -848}, {std::numeric_limits<int32_t>::max(), 847}};
+  for (const Case& c : cases) {
+    const QImage reference = LabelTurnedBy(c.withinOneTurn);
+    ASSERT_TRUE(reference != LabelTurnedBy(-c.withinOneTurn)) << "the turn's direction must show";
+    EXPECT_TRUE(LabelTurnedBy(c.extreme) == reference) << "escapement " << c.extreme << " is not drawn as "
+                                                       << c.withinOneTurn;
+  }
+}
+
 TEST_F(QtCanvasTest, ArcDrawsTheWholeEllipseWhenTheRaysCoincide) {
   canvas.SetPenColor(clBlack);
   canvas.Arc(10, 10, 31, 31, 40, 20, 40, 20);

@@ -11,6 +11,7 @@
 #include "platform/windows/wide_text.h"
 #include "shell_win32/gdi_bitmap.h"
 #include "shell_win32/resource_ids.h"
+#include "shell_win32/see_through_region.h"
 
 namespace glasslate {
 
@@ -60,7 +61,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
 
   // The layout gives the client area; the frame goes around it.
   const DWORD style = StyleFor(borderStyle_);
-  const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST;
+  const DWORD exStyle = WS_EX_TOPMOST;
   const WindowLayout laidOut = LayoutAt(pixelsPerInch).window;
   RECT outer{0, 0, laidOut.clientWidth, laidOut.clientHeight};
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
@@ -69,7 +70,6 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw Exception("The window could not be created.");
-  SetLayeredWindowAttributes(hwnd_, KeyColor(), 255, LWA_COLORKEY);
 
   form_ = std::make_unique<TForm1>(*this);
   controls_ = std::make_unique<NativeControls>(
@@ -79,6 +79,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
   RECT client;
   GetClientRect(hwnd_, &client);
   ClientResized(client.right, client.bottom);
+  Reshape();
 }
 
 MainWindow::~MainWindow() {
@@ -90,6 +91,7 @@ MainWindow::~MainWindow() {
   if (backBitmap_) DeleteObject(backBitmap_);
   if (backDc_) DeleteDC(backDc_);
   if (font_) DeleteObject(font_);
+  if (shape_) DeleteObject(shape_);
 }
 
 void MainWindow::ShowFirstTime() {
@@ -232,6 +234,7 @@ void MainWindow::ClientResized(int width, int height) {
       if (!backOriginal_) backOriginal_ = previous;
       if (backBitmap_) DeleteObject(backBitmap_);
       backBitmap_ = fresh;
+      backBits_ = static_cast<const uint32_t*>(bits);
       backWidth_ = width;
       backHeight_ = height;
       const RECT all{0, 0, std::max(1, width), std::max(1, height)};
@@ -245,8 +248,39 @@ void MainWindow::ClientResized(int width, int height) {
 }
 
 void MainWindow::Present(HDC target) {
+  GdiFlush();  // the back buffer's pixels are read directly for the shape
+  if (seeThrough_) Reshape();
   BitBlt(target, 0, 0, backWidth_, backHeight_, backDc_, 0, 0, SRCCOPY);
   GdiFlush();
+}
+
+void MainWindow::Reshape() {
+  RECT outer, client;
+  if (!GetWindowRect(hwnd_, &outer) || !GetClientRect(hwnd_, &client)) return;
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  const LONG left = origin.x - outer.left, top = origin.y - outer.top;
+  const RECT inWindow{left, top, left + client.right, top + client.bottom};
+  const RECT toolbar{form_->Panel8.Left(), form_->Panel8.Top(), form_->Panel8.Left() + form_->Panel8.Width(),
+                     form_->Panel8.Top() + form_->Panel8.Height()};
+  const DrawnPixels drawn{backBits_, backBits_ ? backWidth_ : 0, backBits_ ? backHeight_ : 0};
+  HRGN fresh = SeeThroughRegion({outer.right - outer.left, outer.bottom - outer.top}, inWindow, drawn, KeyColor(),
+                                toolbar);
+  if (!fresh) return;  // without memory for it the last shape stays
+  if (shape_ && EqualRgn(fresh, shape_)) {
+    DeleteObject(fresh);
+    return;
+  }
+  HRGN kept = CreateRectRgn(0, 0, 0, 0);
+  if (kept) CombineRgn(kept, fresh, nullptr, RGN_COPY);
+  // The window owns the region once it is set.
+  if (!SetWindowRgn(hwnd_, fresh, FALSE)) {
+    DeleteObject(fresh);
+    if (kept) DeleteObject(kept);
+    return;
+  }
+  if (shape_) DeleteObject(shape_);
+  shape_ = kept;
 }
 
 void MainWindow::OverlayDrawn() {
@@ -332,12 +366,13 @@ void MainWindow::CoverDesktop() {
 }
 
 void MainWindow::SetTransparentColor(bool on) {
-  const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  seeThrough_ = on;
   if (on) {
-    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(hwnd_, KeyColor(), 255, LWA_COLORKEY);
+    Reshape();
   } else {
-    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    SetWindowRgn(hwnd_, nullptr, FALSE);
+    if (shape_) DeleteObject(shape_);
+    shape_ = nullptr;
   }
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
 }

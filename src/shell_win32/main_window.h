@@ -1,7 +1,8 @@
 // The Win32 window: hosts TForm1, draws it through a GdiCanvas back buffer
-// the size of the client area (the drawing area fills it), and is a
-// colour-keyed layered window, so clSilver pixels are see-through and let
-// the mouse through.
+// the size of the client area (the drawing area fills it), and while see-
+// through is on, is shaped to the drawing's pixels that are not clSilver,
+// with its frame and toolbar strip, so the silver pixels show and pass the
+// mouse to what lies beneath.
 #pragma once
 
 #include "platform/windows/win32.h"
@@ -70,6 +71,8 @@ class MainWindow : public Host {
   void MouseUp(TMouseButton button, LPARAM lp);
   void ClientResized(int width, int height);
   void Present(HDC target);
+  // The window's shape for the drawing now in the back buffer.
+  void Reshape();
   RECT Bounds() const;
   void MoveTo(const RECT& outer);
 
@@ -79,6 +82,7 @@ class MainWindow : public Host {
   HDC backDc_ = nullptr;
   HBITMAP backBitmap_ = nullptr;
   HGDIOBJ backOriginal_ = nullptr;
+  const uint32_t* backBits_ = nullptr;
   int backWidth_ = 0, backHeight_ = 0;
   GdiCanvas canvas_;
   RealRegistry registry_;
@@ -86,6 +90,8 @@ class MainWindow : public Host {
   std::unique_ptr<NativeControls> controls_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool inPaint_ = false;
+  bool seeThrough_ = true;
+  HRGN shape_ = nullptr;  // a copy of the window's region, to tell whether it changes
   bool destroyed_ = false;
 };
 

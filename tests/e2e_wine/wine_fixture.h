@@ -52,7 +52,7 @@ class WineFixture : public ::testing::Test {
   XInput& Input() { return *input_; }
   Backdrop& Desk() { return *backdrop_; }
 
-  // Wine draws the frame of a colour-keyed window itself, so the X window
+  // Wine draws the frame of a shaped window itself, so the X window
   // is the whole window, frame included, in root coordinates.
   Rect Outer();
   // The client area, found on the screen: the columns and rows inside the

@@ -182,6 +182,19 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_ACTIVATE:
+      // A plain window gives the focus to itself when it is activated; the
+      // control that had it before gets it back instead, as in a dialog.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        if (HWND focused = FocusedControl()) focusKept_ = focused;
+        break;
+      }
+      if (HIWORD(wp) == 0 && focusKept_ && IsChild(hwnd_, focusKept_) && IsWindowVisible(focusKept_) &&
+          IsWindowEnabled(focusKept_)) {
+        SetFocus(focusKept_);
+        return 0;
+      }
+      break;
     case WM_CLOSE: DestroyWindow(hwnd_); return 0;
     case WM_DESTROY:
       destroyed_ = true;
@@ -391,10 +404,19 @@ std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return GdiDisplay
 
 std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<GdiBitmap>(pixelsPerInch_); }
 
+HWND MainWindow::FocusedControl() const {
+  HWND focused = GetFocus();
+  return focused && hwnd_ && IsChild(hwnd_, focused) ? focused : nullptr;
+}
+
 void MainWindow::ShowError(const std::string& message) {
   const std::wstring text = Utf8ToWide(message);
   const std::wstring caption = Utf8ToWide(kWindowLayout.caption);
-  MessageBoxW(hwnd_ && IsWindow(hwnd_) ? hwnd_ : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  const bool owned = hwnd_ && IsWindow(hwnd_);
+  // The box deactivates the window; when it goes, the window is activated
+  // again and typing goes on where it was (the field that raised the error).
+  if (HWND focused = owned ? FocusedControl() : nullptr) focusKept_ = focused;
+  MessageBoxW(owned ? hwnd_ : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace glasslate

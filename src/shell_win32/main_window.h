@@ -69,6 +69,8 @@ class MainWindow : public Host {
   void SendKeyDown(TControl* focused, WPARAM key);
   void MouseDown(TMouseButton button, LPARAM lp, bool doubleClick);
   void MouseUp(TMouseButton button, LPARAM lp);
+  // The control of ours that has the focus now, else null.
+  HWND FocusedControl() const;
   void ClientResized(int width, int height);
   void Present(HDC target);
   // The window's shape for the drawing now in the back buffer.
@@ -91,6 +93,9 @@ class MainWindow : public Host {
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool inPaint_ = false;
   bool seeThrough_ = true;
+  // The control that had the focus when the window was last deactivated (a
+  // message box, another program): it gets the focus back on activation.
+  HWND focusKept_ = nullptr;
   HRGN shape_ = nullptr;  // a copy of the window's region, to tell whether it changes
   bool destroyed_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/exception.h"
 #include "platform/pixel.h"
 #include "platform/windows/wide_text.h"
+#include "shell_win32/cover_window.h"
 #include "shell_win32/gdi_bitmap.h"
 #include "shell_win32/resource_ids.h"
 #include "shell_win32/see_through_region.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"GlasslateWindow";
 
-DWORD StyleFor(TBorderStyle style) {
-  return (style == TBorderStyle::bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
-}
+constexpr DWORD kFramedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 void RegisterWindowClass(WNDPROC proc) {
   WNDCLASSEXW wc{};
@@ -60,7 +59,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
   canvas_.SetDc(backDc_);
 
   // The layout gives the client area; the frame goes around it.
-  const DWORD style = StyleFor(borderStyle_);
+  const DWORD style = kFramedStyle;
   const DWORD exStyle = WS_EX_TOPMOST;
   const WindowLayout laidOut = LayoutAt(pixelsPerInch).window;
   RECT outer{0, 0, laidOut.clientWidth, laidOut.clientHeight};
@@ -70,6 +69,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw Exception("The window could not be created.");
+  framed_ = hwnd_;
 
   form_ = std::make_unique<TForm1>(*this);
   controls_ = std::make_unique<NativeControls>(
@@ -83,7 +83,10 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
 }
 
 MainWindow::~MainWindow() {
-  if (hwnd_ && !destroyed_) DestroyWindow(hwnd_);
+  if (hwnd_ && !destroyed_) {
+    DropCover();
+    DestroyWindow(hwnd_);
+  }
   controls_.reset();
   form_.reset();
   canvas_.SetDc(nullptr);
@@ -118,7 +121,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || !self->form_ || !self->controls_) {
+  if (!self || !self->form_ || !self->controls_ || hwnd != self->hwnd_) {
     if (msg == WM_ERASEBKGND) return 1;
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
@@ -195,7 +198,10 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
-    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
+    case WM_CLOSE:
+      DropCover();
+      DestroyWindow(framed_);
+      return 0;
     case WM_DESTROY:
       destroyed_ = true;
       Dispatch([&] { form_->FormDestroy(*form_); });
@@ -346,17 +352,42 @@ void MainWindow::SetHeight(int32_t height) {
   MoveTo(r);
 }
 
+void MainWindow::EnterCover() {
+  // The toolbar moves over with its controls, texts and focus; the framed
+  // window stays as it is, beneath, until it is hidden once the cover lies
+  // over the desktop.
+  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), Bounds(), this);
+  if (!cover) throw Exception("The window could not be created.");
+  SetParent(controls_->HandleOf(form_->Panel8), cover);
+  hwnd_ = cover;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  ClientResized(client.right, client.bottom);
+}
+
+void MainWindow::LeaveCover() {
+  ShowWindow(framed_, SW_SHOW);
+  DropCover();
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  ClientResized(client.right, client.bottom);
+}
+
+void MainWindow::DropCover() {
+  if (hwnd_ == framed_) return;
+  HWND cover = hwnd_;
+  hwnd_ = framed_;
+  SetParent(controls_->HandleOf(form_->Panel8), framed_);
+  DestroyWindow(cover);
+}
+
 void MainWindow::SetBorderStyle(TBorderStyle style) {
+  // Without a frame is the capture modes' cover window; the core runs the
+  // show handler afterwards.
   if (style == borderStyle_) return;
-  // The window keeps its outer bounds, controls and texts; only the frame
-  // changes. The core runs the show handler afterwards.
-  const RECT outer = Bounds();
   borderStyle_ = style;
-  const LONG_PTR kept = GetWindowLongPtrW(hwnd_, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
-  SetWindowLongPtrW(hwnd_, GWL_STYLE, kept | static_cast<LONG_PTR>(StyleFor(style)));
-  SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  ShowWindow(hwnd_, SW_SHOW);
+  if (style == TBorderStyle::bsNone) EnterCover();
+  else LeaveCover();
 }
 
 TWindowState MainWindow::WindowState() const {
@@ -372,10 +403,14 @@ void MainWindow::SetWindowState(TWindowState state) {
 }
 
 void MainWindow::CoverDesktop() {
-  // Placed directly rather than through the window manager's maximise,
-  // which under Wine leaves the window stuck at full size when it is given
-  // back its bounds.
-  SetWindowPos(hwnd_, nullptr, 0, 0, DesktopWidth(), DesktopHeight(), SWP_NOZORDER);
+  // Over the whole virtual screen, every monitor, so each pixel of the
+  // picture lies where it was copied from: placed directly, never through a
+  // maximise or a full-screen state, which a window manager keeps to one
+  // monitor. Moved before anything activates it (CreateCoverWindow).
+  SetWindowPos(hwnd_, nullptr, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+               DesktopWidth(), DesktopHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+  // Out of sight beneath the cover until the capture ends.
+  if (hwnd_ != framed_) ShowWindow(framed_, SW_HIDE);
 }
 
 void MainWindow::SetTransparentColor(bool on) {

@@ -77,9 +77,15 @@ class MainWindow : public Host {
   void Reshape();
   RECT Bounds() const;
   void MoveTo(const RECT& outer);
+  // The frameless window of the capture modes, in place of the framed one.
+  void EnterCover();
+  void LeaveCover();
+  // Gives the toolbar back to the framed window and destroys the cover.
+  void DropCover();
 
   int32_t pixelsPerInch_;
-  HWND hwnd_ = nullptr;
+  HWND hwnd_ = nullptr;  // the window shown now: the framed one, or the cover
+  HWND framed_ = nullptr;
   HFONT font_ = nullptr;
   HDC backDc_ = nullptr;
   HBITMAP backBitmap_ = nullptr;

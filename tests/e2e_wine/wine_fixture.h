@@ -82,6 +82,9 @@ class WineFixture : public ::testing::Test {
   // The toolbar strip's height on this screen: the layout's 17 scaled with
   // the screen's resolution.
   int toolbarHeight_ = kToolbarHeight;
+  // Monitors of 1920 x 1080 side by side on the test's screen; set before
+  // SetUp.
+  int monitors_ = 1;
 
  private:
   std::map<std::string, std::string> WineEnvironment() const;

@@ -365,6 +365,20 @@ void MainWindow::EnterCover() {
   ClientResized(client.right, client.bottom);
 }
 
+void MainWindow::RenewCover() {
+  HWND old = hwnd_;
+  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), Bounds(), this);
+  if (!cover) return;  // the old one stays
+  SetParent(controls_->HandleOf(form_->Panel8), cover);
+  hwnd_ = cover;
+  CoverDesktop();
+  DestroyWindow(old);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  ClientResized(client.right, client.bottom);
+  if (focusKept_ && IsChild(hwnd_, focusKept_)) SetFocus(focusKept_);
+}
+
 void MainWindow::LeaveCover() {
   ShowWindow(framed_, SW_SHOW);
   DropCover();
@@ -452,6 +466,9 @@ void MainWindow::ShowError(const std::string& message) {
   // again and typing goes on where it was (the field that raised the error).
   if (HWND focused = owned ? FocusedControl() : nullptr) focusKept_ = focused;
   MessageBoxW(owned ? hwnd_ : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  // Under Wine the box hands its owner to the window manager, which keeps a
+  // cover to one monitor from then on: a new one takes its place.
+  if (owned && IsWindow(hwnd_) && hwnd_ != framed_) RenewCover();
 }
 
 }  // namespace glasslate

@@ -80,6 +80,8 @@ class MainWindow : public Host {
   // The frameless window of the capture modes, in place of the framed one.
   void EnterCover();
   void LeaveCover();
+  // A new cover in place of the one shown, with the toolbar and the focus.
+  void RenewCover();
   // Gives the toolbar back to the framed window and destroys the cover.
   void DropCover();
 

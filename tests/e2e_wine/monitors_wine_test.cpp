@@ -1,6 +1,9 @@
 // Two monitors side by side: a capture mode freezes both, each showing its
 // own desktop at its place, and picks points on either.
 #include "wine_fixture.h"  // GoogleTest before the X headers
+
+#include <X11/keysym.h>
+
 #include "screen_checks.h"
 
 namespace e2e {
@@ -65,6 +68,35 @@ TEST_F(WineTwoMonitorsTest, MesureFreezesBothMonitorsAtTheirPlacesAndMeasuresOnT
     seen = std::to_string(onLine) + " line pixels in row 500";
     return onLine >= 60;
   })) << seen;
+}
+
+TEST_F(WineTwoMonitorsTest, AfterAMessageBoxInMesureBothMonitorsStayCoveredAndTypingReachesTheField) {
+  StartApp();
+  ClickClient(276, 8);  // RadioButton4, "Mesure"
+  const auto coversBoth = [&] {
+    const Rect r = Outer();
+    return r.x == 0 && r.y == 0 && r.width == 2 * 1920 && r.height == 1080;
+  };
+  ASSERT_TRUE(Eventually("the window covers both monitors", coversBoth));
+  Click(100, 8);  // Edit1, on the toolbar at the top-left of the picture
+  Input().Key(XK_Home);
+  Input().Key(XK_End, {XK_Shift_L});
+  Input().Type("x");
+  ASSERT_TRUE(FocusReaches("Glasslate", WindowKind::Dialog)) << "no message box";
+  Input().Key(XK_Return);
+  ASSERT_TRUE(Eventually("the message box is gone", [&] {
+    return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty();
+  }));
+  EXPECT_TRUE(Eventually("the window covers both monitors again", coversBoth));
+  // No click: the factor typed next goes into Edit1 and is stored.
+  Input().Key(XK_Home);
+  Input().Key(XK_End, {XK_Shift_L});
+  Input().Type("2");
+  RegResult stored;
+  EXPECT_TRUE(Eventually("Scall holds 2", [&] {
+    stored = Reg({"query", "HKCU\\Software\\Nimbo\\Glasslate\\setting", "/v", "Scall"});
+    return stored.output.find("0000000000000040") != std::string::npos;
+  }, std::chrono::seconds(30))) << stored.output;
 }
 
 }  // namespace

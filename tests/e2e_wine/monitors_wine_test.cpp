@@ -79,6 +79,7 @@ TEST_F(WineTwoMonitorsTest, AfterAMessageBoxInMesureBothMonitorsStayCoveredAndTy
   };
   ASSERT_TRUE(Eventually("the window covers both monitors", coversBoth));
   Click(100, 8);  // Edit1, on the toolbar at the top-left of the picture
+  ASSERT_TRUE(FocusReaches("Glasslate"));
   Input().Key(XK_Home);
   Input().Key(XK_End, {XK_Shift_L});
   Input().Type("x");
@@ -89,6 +90,7 @@ TEST_F(WineTwoMonitorsTest, AfterAMessageBoxInMesureBothMonitorsStayCoveredAndTy
   }));
   EXPECT_TRUE(Eventually("the window covers both monitors again", coversBoth));
   // No click: the factor typed next goes into Edit1 and is stored.
+  ASSERT_TRUE(FocusReaches("Glasslate"));
   Input().Key(XK_Home);
   Input().Key(XK_End, {XK_Shift_L});
   Input().Type("2");

@@ -8,7 +8,8 @@
 
 namespace glasslate {
 
-// A top-level window of `windowClass` at `bounds`, neither popup nor child,
+// A top-level window of `windowClass` at `bounds` (smaller than a monitor:
+// the caller moves it over the desktop next), neither popup nor child,
 // with no caption or frame, above other windows and off the taskbar; shown
 // without being activated. `param` reaches WM_NCCREATE as the create
 // parameter. Null when the system cannot make it.

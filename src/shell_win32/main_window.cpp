@@ -313,6 +313,14 @@ void MainWindow::OverlayDrawn() {
 int32_t MainWindow::DesktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
 int32_t MainWindow::DesktopHeight() const { return GetSystemMetrics(SM_CYVIRTUALSCREEN); }
 
+RECT MainWindow::FramedBounds() const {
+  // A cover is made small, where the framed window is, and only then moved
+  // over the desktop (CreateCoverWindow).
+  RECT r{0, 0, 0, 0};
+  GetWindowRect(framed_, &r);
+  return r;
+}
+
 RECT MainWindow::Bounds() const {
   RECT r{0, 0, 0, 0};
   GetWindowRect(hwnd_, &r);
@@ -356,7 +364,7 @@ void MainWindow::EnterCover() {
   // The toolbar moves over with its controls, texts and focus; the framed
   // window stays as it is, beneath, until it is hidden once the cover lies
   // over the desktop.
-  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), Bounds(), this);
+  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), FramedBounds(), this);
   if (!cover) throw Exception("The window could not be created.");
   SetParent(controls_->HandleOf(form_->Panel8), cover);
   hwnd_ = cover;
@@ -367,7 +375,7 @@ void MainWindow::EnterCover() {
 
 void MainWindow::RenewCover() {
   HWND old = hwnd_;
-  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), Bounds(), this);
+  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), FramedBounds(), this);
   if (!cover) return;  // the old one stays
   SetParent(controls_->HandleOf(form_->Panel8), cover);
   hwnd_ = cover;
@@ -399,9 +407,9 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
   // Without a frame is the capture modes' cover window; the core runs the
   // show handler afterwards.
   if (style == borderStyle_) return;
-  borderStyle_ = style;
   if (style == TBorderStyle::bsNone) EnterCover();
   else LeaveCover();
+  borderStyle_ = style;
 }
 
 TWindowState MainWindow::WindowState() const {

@@ -76,6 +76,7 @@ class MainWindow : public Host {
   // The window's shape for the drawing now in the back buffer.
   void Reshape();
   RECT Bounds() const;
+  RECT FramedBounds() const;
   void MoveTo(const RECT& outer);
   // The frameless window of the capture modes, in place of the framed one.
   void EnterCover();

@@ -19,10 +19,11 @@ PACKAGE_PACKAGES=(file dpkg-dev lintian)
 # (bench/step/measure.sh).
 BENCH_PACKAGES=(flameshot libxdamage-dev xdotool)
 # The Windows program: the mingw-w64 cross compiler, and Wine to test it on
-# Xvfb (scripts/test-win32.sh); the bench script polls the screen with
-# x11-utils' xwininfo and ImageMagick's import.
-WIN32_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-ipafont-gothic librsvg2-bin icoutils
-                xvfb openbox x11-utils libgtest-dev libx11-dev libxtst-dev imagemagick)
+# Xvfb (scripts/test-win32.sh) with its own faces (fonts-wine), the screen
+# split into two monitors by x11-xserver-utils' xrandr for one test; the bench
+# script polls the screen with x11-utils' xwininfo and ImageMagick's import.
+WIN32_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine fonts-ipafont-gothic librsvg2-bin
+                icoutils xvfb openbox x11-utils x11-xserver-utils libgtest-dev libx11-dev libxtst-dev imagemagick)
 # The fuzz targets (tests/fuzz/run.sh): clang with its libFuzzer and
 # sanitizer runtimes.
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program: cross-builds glasslate.exe and its zip (build-win32,
 # through scripts/package-win32.sh), prepares a Wine prefix inside that build
-# folder with the window face mapped to IPAPGothic, then builds natively
+# folder with the window's and the message boxes' faces mapped to IPAPGothic
+# and Wine's own faces in its Fonts folder, then builds natively
 # (build-wine-tests) and runs the checks of the .exe's resources and the
 # zip, the line walk against GDI's pixels, and the Wine end-to-end tests.
 set -euo pipefail
@@ -34,6 +35,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # The window face is missing here; IPAPGothic has the same metrics.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null
+# The message boxes' face, MS Shell Dlg, stands for Tahoma, which has no
+# Japanese glyphs: the error texts would be rows of empty boxes.
+for face in 'MS Shell Dlg' 'MS Shell Dlg 2'; do
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" /t REG_SZ \
+    /d IPAPGothic /f >/dev/null
+done
+# Wine's own faces (fonts-wine), Marlett for the caption buttons among them:
+# this Wine reads them only from the prefix's Fonts folder.
+cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -w
 
 echo "== Wine end-to-end tests"

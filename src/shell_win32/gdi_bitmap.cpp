@@ -38,6 +38,9 @@ void GdiBitmap::Resize(int32_t width, int32_t height) {
 std::unique_ptr<GdiDisplayDevice> GdiDisplayDevice::Open(int32_t pixelsPerInch) {
   HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (!dc) return nullptr;
+  // The picture's (0, 0) is the virtual screen's top-left, which lies left
+  // of or above the primary monitor's when another monitor is there.
+  SetViewportOrgEx(dc, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), nullptr);
   return std::unique_ptr<GdiDisplayDevice>(new GdiDisplayDevice(dc, pixelsPerInch));
 }
 

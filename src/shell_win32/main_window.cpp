@@ -9,8 +9,10 @@
 #include "platform/exception.h"
 #include "platform/pixel.h"
 #include "platform/windows/wide_text.h"
+#include "shell_win32/cover_window.h"
 #include "shell_win32/gdi_bitmap.h"
 #include "shell_win32/resource_ids.h"
+#include "shell_win32/see_through_region.h"
 
 namespace glasslate {
 
@@ -18,9 +20,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"GlasslateWindow";
 
-DWORD StyleFor(TBorderStyle style) {
-  return (style == TBorderStyle::bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
-}
+constexpr DWORD kFramedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 void RegisterWindowClass(WNDPROC proc) {
   WNDCLASSEXW wc{};
@@ -59,8 +59,8 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
   canvas_.SetDc(backDc_);
 
   // The layout gives the client area; the frame goes around it.
-  const DWORD style = StyleFor(borderStyle_);
-  const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST;
+  const DWORD style = kFramedStyle;
+  const DWORD exStyle = WS_EX_TOPMOST;
   const WindowLayout laidOut = LayoutAt(pixelsPerInch).window;
   RECT outer{0, 0, laidOut.clientWidth, laidOut.clientHeight};
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
@@ -69,7 +69,7 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw Exception("The window could not be created.");
-  SetLayeredWindowAttributes(hwnd_, KeyColor(), 255, LWA_COLORKEY);
+  framed_ = hwnd_;
 
   form_ = std::make_unique<TForm1>(*this);
   controls_ = std::make_unique<NativeControls>(
@@ -79,10 +79,14 @@ MainWindow::MainWindow(int32_t pixelsPerInch) : pixelsPerInch_(pixelsPerInch), c
   RECT client;
   GetClientRect(hwnd_, &client);
   ClientResized(client.right, client.bottom);
+  Reshape();
 }
 
 MainWindow::~MainWindow() {
-  if (hwnd_ && !destroyed_) DestroyWindow(hwnd_);
+  if (hwnd_ && !destroyed_) {
+    DropCover();
+    DestroyWindow(hwnd_);
+  }
   controls_.reset();
   form_.reset();
   canvas_.SetDc(nullptr);
@@ -90,6 +94,7 @@ MainWindow::~MainWindow() {
   if (backBitmap_) DeleteObject(backBitmap_);
   if (backDc_) DeleteDC(backDc_);
   if (font_) DeleteObject(font_);
+  if (shape_) DeleteObject(shape_);
 }
 
 void MainWindow::ShowFirstTime() {
@@ -116,7 +121,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || !self->form_ || !self->controls_) {
+  if (!self || !self->form_ || !self->controls_ || hwnd != self->hwnd_) {
     if (msg == WM_ERASEBKGND) return 1;
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
@@ -180,7 +185,23 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
-    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
+    case WM_ACTIVATE:
+      // A plain window gives the focus to itself when it is activated; the
+      // control that had it before gets it back instead, as in a dialog.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        if (HWND focused = FocusedControl()) focusKept_ = focused;
+        break;
+      }
+      if (HIWORD(wp) == 0 && focusKept_ && IsChild(hwnd_, focusKept_) && IsWindowVisible(focusKept_) &&
+          IsWindowEnabled(focusKept_)) {
+        SetFocus(focusKept_);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      DropCover();
+      DestroyWindow(framed_);
+      return 0;
     case WM_DESTROY:
       destroyed_ = true;
       Dispatch([&] { form_->FormDestroy(*form_); });
@@ -232,6 +253,7 @@ void MainWindow::ClientResized(int width, int height) {
       if (!backOriginal_) backOriginal_ = previous;
       if (backBitmap_) DeleteObject(backBitmap_);
       backBitmap_ = fresh;
+      backBits_ = static_cast<const uint32_t*>(bits);
       backWidth_ = width;
       backHeight_ = height;
       const RECT all{0, 0, std::max(1, width), std::max(1, height)};
@@ -245,8 +267,39 @@ void MainWindow::ClientResized(int width, int height) {
 }
 
 void MainWindow::Present(HDC target) {
+  GdiFlush();  // the back buffer's pixels are read directly for the shape
+  if (seeThrough_) Reshape();
   BitBlt(target, 0, 0, backWidth_, backHeight_, backDc_, 0, 0, SRCCOPY);
   GdiFlush();
+}
+
+void MainWindow::Reshape() {
+  RECT outer, client;
+  if (!GetWindowRect(hwnd_, &outer) || !GetClientRect(hwnd_, &client)) return;
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  const LONG left = origin.x - outer.left, top = origin.y - outer.top;
+  const RECT inWindow{left, top, left + client.right, top + client.bottom};
+  const RECT toolbar{form_->Panel8.Left(), form_->Panel8.Top(), form_->Panel8.Left() + form_->Panel8.Width(),
+                     form_->Panel8.Top() + form_->Panel8.Height()};
+  const DrawnPixels drawn{backBits_, backBits_ ? backWidth_ : 0, backBits_ ? backHeight_ : 0};
+  HRGN fresh = SeeThroughRegion({outer.right - outer.left, outer.bottom - outer.top}, inWindow, drawn, KeyColor(),
+                                toolbar);
+  if (!fresh) return;  // without memory for it the last shape stays
+  if (shape_ && EqualRgn(fresh, shape_)) {
+    DeleteObject(fresh);
+    return;
+  }
+  HRGN kept = CreateRectRgn(0, 0, 0, 0);
+  if (kept) CombineRgn(kept, fresh, nullptr, RGN_COPY);
+  // The window owns the region once it is set.
+  if (!SetWindowRgn(hwnd_, fresh, FALSE)) {
+    DeleteObject(fresh);
+    if (kept) DeleteObject(kept);
+    return;
+  }
+  if (shape_) DeleteObject(shape_);
+  shape_ = kept;
 }
 
 void MainWindow::OverlayDrawn() {
@@ -259,6 +312,14 @@ void MainWindow::OverlayDrawn() {
 
 int32_t MainWindow::DesktopWidth() const { return GetSystemMetrics(SM_CXVIRTUALSCREEN); }
 int32_t MainWindow::DesktopHeight() const { return GetSystemMetrics(SM_CYVIRTUALSCREEN); }
+
+RECT MainWindow::FramedBounds() const {
+  // A cover is made small, where the framed window is, and only then moved
+  // over the desktop (CreateCoverWindow).
+  RECT r{0, 0, 0, 0};
+  GetWindowRect(framed_, &r);
+  return r;
+}
 
 RECT MainWindow::Bounds() const {
   RECT r{0, 0, 0, 0};
@@ -299,17 +360,56 @@ void MainWindow::SetHeight(int32_t height) {
   MoveTo(r);
 }
 
+void MainWindow::EnterCover() {
+  // The toolbar moves over with its controls, texts and focus; the framed
+  // window stays as it is, beneath, until it is hidden once the cover lies
+  // over the desktop.
+  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), FramedBounds(), this);
+  if (!cover) throw Exception("The window could not be created.");
+  SetParent(controls_->HandleOf(form_->Panel8), cover);
+  hwnd_ = cover;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  ClientResized(client.right, client.bottom);
+}
+
+void MainWindow::RenewCover() {
+  HWND old = hwnd_;
+  HWND cover = CreateCoverWindow(kWindowClass, Utf8ToWide(kWindowLayout.caption), FramedBounds(), this);
+  if (!cover) return;  // the old one stays
+  SetParent(controls_->HandleOf(form_->Panel8), cover);
+  hwnd_ = cover;
+  CoverDesktop();
+  DestroyWindow(old);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  ClientResized(client.right, client.bottom);
+  if (focusKept_ && IsChild(hwnd_, focusKept_)) SetFocus(focusKept_);
+}
+
+void MainWindow::LeaveCover() {
+  ShowWindow(framed_, SW_SHOW);
+  DropCover();
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  ClientResized(client.right, client.bottom);
+}
+
+void MainWindow::DropCover() {
+  if (hwnd_ == framed_) return;
+  HWND cover = hwnd_;
+  hwnd_ = framed_;
+  SetParent(controls_->HandleOf(form_->Panel8), framed_);
+  DestroyWindow(cover);
+}
+
 void MainWindow::SetBorderStyle(TBorderStyle style) {
+  // Without a frame is the capture modes' cover window; the core runs the
+  // show handler afterwards.
   if (style == borderStyle_) return;
-  // The window keeps its outer bounds, controls and texts; only the frame
-  // changes. The core runs the show handler afterwards.
-  const RECT outer = Bounds();
+  if (style == TBorderStyle::bsNone) EnterCover();
+  else LeaveCover();
   borderStyle_ = style;
-  const LONG_PTR kept = GetWindowLongPtrW(hwnd_, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
-  SetWindowLongPtrW(hwnd_, GWL_STYLE, kept | static_cast<LONG_PTR>(StyleFor(style)));
-  SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  ShowWindow(hwnd_, SW_SHOW);
 }
 
 TWindowState MainWindow::WindowState() const {
@@ -325,19 +425,24 @@ void MainWindow::SetWindowState(TWindowState state) {
 }
 
 void MainWindow::CoverDesktop() {
-  // Placed directly rather than through the window manager's maximise,
-  // which under Wine leaves the window stuck at full size when it is given
-  // back its bounds.
-  SetWindowPos(hwnd_, nullptr, 0, 0, DesktopWidth(), DesktopHeight(), SWP_NOZORDER);
+  // Over the whole virtual screen, every monitor, so each pixel of the
+  // picture lies where it was copied from: placed directly, never through a
+  // maximise or a full-screen state, which a window manager keeps to one
+  // monitor. Moved before anything activates it (CreateCoverWindow).
+  SetWindowPos(hwnd_, nullptr, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+               DesktopWidth(), DesktopHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+  // Out of sight beneath the cover until the capture ends.
+  if (hwnd_ != framed_) ShowWindow(framed_, SW_HIDE);
 }
 
 void MainWindow::SetTransparentColor(bool on) {
-  const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  seeThrough_ = on;
   if (on) {
-    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(hwnd_, KeyColor(), 255, LWA_COLORKEY);
+    Reshape();
   } else {
-    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    SetWindowRgn(hwnd_, nullptr, FALSE);
+    if (shape_) DeleteObject(shape_);
+    shape_ = nullptr;
   }
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
 }
@@ -356,10 +461,22 @@ std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() { return GdiDisplay
 
 std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<GdiBitmap>(pixelsPerInch_); }
 
+HWND MainWindow::FocusedControl() const {
+  HWND focused = GetFocus();
+  return focused && hwnd_ && IsChild(hwnd_, focused) ? focused : nullptr;
+}
+
 void MainWindow::ShowError(const std::string& message) {
   const std::wstring text = Utf8ToWide(message);
   const std::wstring caption = Utf8ToWide(kWindowLayout.caption);
-  MessageBoxW(hwnd_ && IsWindow(hwnd_) ? hwnd_ : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  const bool owned = hwnd_ && IsWindow(hwnd_);
+  // The box deactivates the window; when it goes, the window is activated
+  // again and typing goes on where it was (the field that raised the error).
+  if (HWND focused = owned ? FocusedControl() : nullptr) focusKept_ = focused;
+  MessageBoxW(owned ? hwnd_ : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  // Under Wine the box hands its owner to the window manager, which keeps a
+  // cover to one monitor from then on: a new one takes its place.
+  if (owned && IsWindow(hwnd_) && hwnd_ != framed_) RenewCover();
 }
 
 }  // namespace glasslate

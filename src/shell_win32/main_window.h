@@ -1,7 +1,8 @@
 // The Win32 window: hosts TForm1, draws it through a GdiCanvas back buffer
-// the size of the client area (the drawing area fills it), and is a
-// colour-keyed layered window, so clSilver pixels are see-through and let
-// the mouse through.
+// the size of the client area (the drawing area fills it), and while see-
+// through is on, is shaped to the drawing's pixels that are not clSilver,
+// with its frame and toolbar strip, so the silver pixels show and pass the
+// mouse to what lies beneath.
 #pragma once
 
 #include "platform/windows/win32.h"
@@ -68,17 +69,31 @@ class MainWindow : public Host {
   void SendKeyDown(TControl* focused, WPARAM key);
   void MouseDown(TMouseButton button, LPARAM lp, bool doubleClick);
   void MouseUp(TMouseButton button, LPARAM lp);
+  // The control of ours that has the focus now, else null.
+  HWND FocusedControl() const;
   void ClientResized(int width, int height);
   void Present(HDC target);
+  // The window's shape for the drawing now in the back buffer.
+  void Reshape();
   RECT Bounds() const;
+  RECT FramedBounds() const;
   void MoveTo(const RECT& outer);
+  // The frameless window of the capture modes, in place of the framed one.
+  void EnterCover();
+  void LeaveCover();
+  // A new cover in place of the one shown, with the toolbar and the focus.
+  void RenewCover();
+  // Gives the toolbar back to the framed window and destroys the cover.
+  void DropCover();
 
   int32_t pixelsPerInch_;
-  HWND hwnd_ = nullptr;
+  HWND hwnd_ = nullptr;  // the window shown now: the framed one, or the cover
+  HWND framed_ = nullptr;
   HFONT font_ = nullptr;
   HDC backDc_ = nullptr;
   HBITMAP backBitmap_ = nullptr;
   HGDIOBJ backOriginal_ = nullptr;
+  const uint32_t* backBits_ = nullptr;
   int backWidth_ = 0, backHeight_ = 0;
   GdiCanvas canvas_;
   RealRegistry registry_;
@@ -86,6 +101,11 @@ class MainWindow : public Host {
   std::unique_ptr<NativeControls> controls_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool inPaint_ = false;
+  bool seeThrough_ = true;
+  // The control that had the focus when the window was last deactivated (a
+  // message box, another program): it gets the focus back on activation.
+  HWND focusKept_ = nullptr;
+  HRGN shape_ = nullptr;  // a copy of the window's region, to tell whether it changes
   bool destroyed_ = false;
 };
 

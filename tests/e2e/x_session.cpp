@@ -48,6 +48,7 @@ void ApplyDesktopFromEnvironment(XSessionOptions& options) {
 XSession::XSession(const XSessionOptions& options) : options_(options) {
   XSetErrorHandler(CountingErrorHandler);
   StartServer();
+  if (options_.monitors > 1) SplitIntoMonitors();
   if (options_.windowManager) StartWindowManager();
   if (options_.compositor) StartCompositor();
 }
@@ -177,6 +178,26 @@ void XSession::StartServer() {
   displayName_ = ":" + number;
   display_ = XOpenDisplay(displayName_.c_str());
   if (!display_) throw std::runtime_error("cannot connect to Xvfb at " + displayName_);
+}
+
+void XSession::SplitIntoMonitors() {
+  const std::string xrandr = RequireProgram("xrandr", "x11-xserver-utils");
+  const int width = options_.width / options_.monitors;
+  for (int i = 0; i < options_.monitors; ++i) {
+    // WIDTH/mm x HEIGHT/mm + X + Y, at 96 pixels per inch; the first
+    // monitor takes the screen's one output, the others none.
+    const std::string geometry = std::to_string(width) + "/" + std::to_string(width * 254 / 960) + "x" +
+                                 std::to_string(options_.height) + "/" + std::to_string(options_.height * 254 / 960) +
+                                 "+" + std::to_string(i * width) + "+0";
+    ProcessOptions po;
+    po.argv = {xrandr, "--setmonitor", "monitor" + std::to_string(i), geometry, i == 0 ? "screen" : "none"};
+    po.env["DISPLAY"] = displayName_;
+    po.logPath = options_.logDir + "/xrandr.log";
+    Process split(po);
+    const std::optional<ExitStatus> status = split.WaitFor(std::chrono::seconds(20));
+    if (!status || !status->exited || status->code != 0)
+      throw std::runtime_error("xrandr could not make monitor " + std::to_string(i) + " (see " + po.logPath + ")");
+  }
 }
 
 bool XSession::WindowManagerAnnounced() const {

@@ -24,6 +24,9 @@ struct XSessionOptions {
   bool compositor = false;
   // An rc.xml for openbox to use instead of its own; empty: its own.
   std::string windowManagerConfig;
+  // The screen split into this many monitors side by side, of equal width
+  // (RandR monitors, as `xrandr --setmonitor` makes them); 1: one monitor.
+  int monitors = 1;
   // Folder for the server's and window manager's logs.
   std::string logDir = "/tmp";
 };
@@ -59,6 +62,7 @@ class XSession {
 
  private:
   void StartServer();
+  void SplitIntoMonitors();
   void StartWindowManager();
   bool WindowManagerAnnounced() const;
   void StartCompositor();

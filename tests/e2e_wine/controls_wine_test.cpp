@@ -95,5 +95,30 @@ TEST_F(WineControlsTest, ATextThatIsNoNumberIsShownInAMessageBoxAndTheProgramGoe
   }));
 }
 
+TEST_F(WineControlsTest, AfterTheMessageBoxTheFieldHasTheFocusAgain) {
+  StartApp();
+  const Rect c = Client();  // found while the ruler stands upright
+  ClickClient(420, 8);  // Edit2
+  ASSERT_TRUE(FocusReaches("Glasslate"));
+  Input().Key(XK_Home);
+  Input().Key(XK_End, {XK_Shift_L});
+  Input().Type("x");
+  ASSERT_TRUE(FocusReaches("Glasslate", WindowKind::Dialog)) << "no message box";
+  Input().Key(XK_Return);
+  ASSERT_TRUE(Eventually("the message box is gone", [&] {
+    return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty();
+  }));
+  // No click: what is typed next goes into Edit2, which had the focus when
+  // the box came up. An offset of 5 turns the ruler: the upright arm
+  // crosses row 50 at x = 4.
+  ASSERT_TRUE(FocusReaches("Glasslate"));
+  Input().Key(XK_Home);
+  Input().Key(XK_End, {XK_Shift_L});
+  Input().Type("5");
+  EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
+    return AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50");
+  })) << "the keys typed after the message box did not reach Edit2";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -98,6 +98,8 @@ void WineFixture::SetUp() {
   if (FindOnPath("wine").empty()) FAIL() << "wine is not installed";
   XSessionOptions options;
   options.logDir = ArtifactDir();
+  options.width = 1920 * monitors_;
+  options.monitors = monitors_;
   session_ = std::make_unique<XSession>(options);
   input_ = std::make_unique<XInput>(Dpy());
   // Openbox holds a click briefly while keys go straight through: keys typed

@@ -52,7 +52,7 @@ class WineFixture : public ::testing::Test {
   XInput& Input() { return *input_; }
   Backdrop& Desk() { return *backdrop_; }
 
-  // Wine draws the frame of a colour-keyed window itself, so the X window
+  // Wine draws the frame of a shaped window itself, so the X window
   // is the whole window, frame included, in root coordinates.
   Rect Outer();
   // The client area, found on the screen: the columns and rows inside the
@@ -82,6 +82,9 @@ class WineFixture : public ::testing::Test {
   // The toolbar strip's height on this screen: the layout's 17 scaled with
   // the screen's resolution.
   int toolbarHeight_ = kToolbarHeight;
+  // Monitors of 1920 x 1080 side by side on the test's screen; set before
+  // SetUp.
+  int monitors_ = 1;
 
  private:
   std::map<std::string, std::string> WineEnvironment() const;

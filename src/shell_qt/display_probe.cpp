@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace glasslate {
@@ -20,7 +21,14 @@ std::optional<QString> OptionValue(const QStringList& arguments, const QString& 
   return value;
 }
 
-std::string Quoted(const QByteArray& name) { return "\"" + name.toStdString() + "\""; }
+std::string Quoted(const QByteArray& name) {
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on
+  // "\"" + std::string&& inlined.
+  std::string quoted(1, '"');
+  quoted.append(name.constData(), static_cast<std::size_t>(name.size()));
+  quoted.push_back('"');
+  return quoted;
+}
 
 // An error text for the X display, or nothing when it connects. The
 // connection is made the way the toolkit makes it (the same name syntax

@@ -98,6 +98,12 @@ void WineFixture::SetUp() {
   if (FindOnPath("wine").empty()) FAIL() << "wine is not installed";
   XSessionOptions options;
   options.logDir = ArtifactDir();
+  if (!windowManagerConfig_.empty()) {
+    options.windowManagerConfig = ArtifactDir() + "/openbox-rc.xml";
+    std::ofstream out(options.windowManagerConfig);
+    out << windowManagerConfig_;
+    if (!out) FAIL() << "cannot write " << options.windowManagerConfig;
+  }
   session_ = std::make_unique<XSession>(options);
   input_ = std::make_unique<XInput>(Dpy());
   // Openbox holds a click briefly while keys go straight through: keys typed

@@ -82,6 +82,9 @@ class WineFixture : public ::testing::Test {
   // The toolbar strip's height on this screen: the layout's 17 scaled with
   // the screen's resolution.
   int toolbarHeight_ = kToolbarHeight;
+  // The rc.xml openbox runs with, when a fixture sets one in its
+  // constructor; else openbox's own.
+  std::string windowManagerConfig_;
 
  private:
   std::map<std::string, std::string> WineEnvironment() const;

@@ -1,11 +1,8 @@
 // Where the keyboard focus lies after a mode change, with the user's input
 // arriving faster than the program handles it.
 //
-// Disabled: it fails on today's program, 3 of 8 runs, and the cause is not
-// found. The window sets the focus to Edit1 at once, within the mode
-// button's click, and queues nothing; yet the keys typed after the click
-// into Edit2 are lost (Edit2 and Edit1 unchanged, nothing stored), or, seen
-// once, go into Edit1 and stay going there whatever is clicked next.
+// The window gives Edit1 the focus within the mode button's click and
+// queues nothing, so a click into Edit2 waiting behind it wins.
 #include "wine_fixture.h"  // GoogleTest before the X headers
 
 #include <X11/keysym.h>
@@ -45,9 +42,12 @@ class WineFocusTest : public WineFixture {
 
 constexpr int kCircleX = 174, kLineX = 134, kEdit1X = 104, kEdit2X = 424;
 
-TEST_F(WineFocusTest, DISABLED_AClickIntoEdit2RightAfterAModeChangeKeepsTheKeysTypedThere) {
+TEST_F(WineFocusTest, AClickIntoEdit2RightAfterAModeChangeKeepsTheKeysTypedThere) {
   StartApp();
   const Rect c = Client();
+  // Keys go where X's focus is: to the window once the window manager has
+  // given it the focus it gives a new window.
+  ASSERT_TRUE(FocusReaches("Glasslate"));
   constexpr int kRounds = 40;
   // Each round: a mode button, at once a click into Edit2, End and a "0"
   // (Offset stays 0, so every drawing is alike). All of it is queued before

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/layout.h"
@@ -47,6 +48,24 @@ class PanelWidget : public QFrame {
  private:
   TPanel& model_;
   ControlMirror::Dispatch dispatch_;
+};
+
+// An arrow key on a radio button checks its neighbour, which changes the
+// mode and puts the focus where the form wants it, and then Qt gives the
+// neighbour the focus. The focus the form asked for is given again before
+// the key is done: given any later, it would take the focus from a click or
+// key that is already waiting.
+class RadioButtonWidget : public QRadioButton {
+ public:
+  RadioButtonWidget(QWidget* parent, ControlMirror& mirror) : QRadioButton(parent), mirror_(mirror) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    mirror_.KeepingAskedFocus([&] { QRadioButton::keyPressEvent(e); });
+  }
+
+ private:
+  ControlMirror& mirror_;
 };
 
 void SetBackground(QWidget* w, TColor color) {
@@ -99,7 +118,7 @@ void ControlMirror::Build(TForm1& form, QWidget& drawingArea) {
       }
       case ControlKind::RadioButton: {
         auto* radio = static_cast<TRadioButton*>(model);
-        auto* w = new QRadioButton(parent);
+        auto* w = new RadioButtonWidget(parent, *this);
         connect(w, &QRadioButton::toggled, this, [this, radio](bool checked) {
           if (checked && !radio->Checked()) dispatch_([&] { radio->SetChecked(true); });
         });
@@ -137,10 +156,7 @@ void ControlMirror::Focus(TControl& control) {
   if (it == natives_.end()) return;
   QWidget* target = it->second;
   target->setFocus(Qt::OtherFocusReason);
-  // A radio button checked from the keyboard takes the focus itself once
-  // its click is handled: give it to the control again after that.
-  QMetaObject::invokeMethod(
-      target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+  if (focusAsked_ != nullptr) *focusAsked_ = target;
 }
 
 TControl* ControlMirror::ModelOf(const QObject* widget) const {
@@ -153,6 +169,14 @@ bool ControlMirror::eventFilter(QObject* watched, QEvent* event) {
     if (TControl* model = ModelOf(watched)) keyDown_(*model, static_cast<QKeyEvent*>(event));
   }
   return QObject::eventFilter(watched, event);
+}
+
+void ControlMirror::KeepingAskedFocus(const std::function<void()>& handle) {
+  QWidget* asked = nullptr;
+  QWidget** outer = std::exchange(focusAsked_, &asked);
+  handle();
+  focusAsked_ = outer;
+  if (asked != nullptr) asked->setFocus(Qt::OtherFocusReason);
 }
 
 void ControlMirror::ShowModel(TControl& c) {

@@ -38,6 +38,10 @@ class ControlMirror : public QObject {
   TControl* ModelOf(const QObject* widget) const;
   // Gives the keyboard focus to the control's widget.
   void Focus(TControl& control);
+  // Runs a widget's own handling of an input event; a focus asked for
+  // meanwhile is given again once it is done, so that nothing the widget
+  // does afterwards moves it.
+  void KeepingAskedFocus(const std::function<void()>& handle);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +58,9 @@ class ControlMirror : public QObject {
   std::map<const QObject*, TControl*> models_;
   // Until the window is first shown, controls are only placed.
   bool heldBack_ = true;
+  // While a radio button handles a key: where Focus records the widget the
+  // form asked for.
+  QWidget** focusAsked_ = nullptr;
 };
 
 }  // namespace glasslate

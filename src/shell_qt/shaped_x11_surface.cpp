@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 #include <vector>
 
 #include "app/layout.h"
@@ -15,6 +16,7 @@
 #include "shell_qt/surface_input_region.h"
 #include "shell_qt/toolkit_x11.h"
 #include "shell_qt/translucent_pixels.h"
+#include "shell_qt/window_placement.h"
 #include "shell_qt/x11_expose_watch.h"
 #include "shell_qt/x11_frame_follower.h"
 #include "shell_qt/x11_frame_pacer.h"
@@ -74,13 +76,23 @@ QImage ShapedX11Surface::NewBackBuffer(QSize size, bool overDesktop) const {
   return image;
 }
 
+QSize DrawnSize(QSize window, QSize desktop) {
+  if (desktop.isEmpty()) return window;
+  return window.boundedTo(desktop);
+}
+
 void ShapedX11Surface::Resize(QSize size, bool overDesktop) {
   canvas_.Flush();
-  if (backBuffer_.size() != size) {
-    backBuffer_ = NewBackBuffer(size, overDesktop);  // a smaller window hands the larger buffer back
+  // The window keeps to the desktop's size, unless a window manager ignores
+  // that: then only as much as the desktop shows at once is drawn, from the
+  // window's corner, in the window's coordinates (the canvas clips).
+  const QSize drawn = DrawnSize(size, QSize(WindowPlacement::DesktopWidth(), WindowPlacement::DesktopHeight()));
+  if (backBuffer_.size() != drawn) {
+    backBuffer_ = NewBackBuffer(drawn, overDesktop);  // a smaller window hands the larger buffer back
     canvas_.SetImage(&backBuffer_);
     shapeInSharedCopy_ = false;  // laid out for the old size
   }
+  ReportUndrawn(size);
   // Set again at each new size: some window managers cut their frame to
   // the client's shape only when told the shape changed.
   toolbarShaped_.reset();
@@ -95,6 +107,16 @@ void ShapedX11Surface::Resize(QSize size, bool overDesktop) {
   drawingCurrent_ = false;
   wholeShownFrom_.reset();
   drawingArea_->update();
+}
+
+void ShapedX11Surface::ReportUndrawn(QSize window) {
+  if (undrawnReported_ || window.isEmpty() || backBuffer_.size() == window) return;
+  undrawnReported_ = true;
+  const QSize drawn = backBuffer_.size();
+  std::fprintf(stderr,
+               "glasslate: the window is %d x %d pixels; only %d x %d of it from its top-left corner are drawn (%s).\n",
+               window.width(), window.height(), drawn.width(), drawn.height(),
+               backBuffer_.isNull() ? "no memory for its picture" : "what the desktop shows at once");
 }
 
 void ShapedX11Surface::SetSeeThrough(bool on) {

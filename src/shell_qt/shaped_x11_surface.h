@@ -36,6 +36,10 @@ class X11FramePacer;
 class X11Presenter;
 class X11Shape;
 
+// The part of a window of size `window` that is drawn: no more than the
+// desktop (of size `desktop`, empty when unknown) shows at once.
+QSize DrawnSize(QSize window, QSize desktop);
+
 class ShapedX11Surface : public OverlaySurface {
  public:
   // Makes the drawing area as a child of `window`, which the shape cuts;
@@ -86,6 +90,9 @@ class ShapedX11Surface : public OverlaySurface {
   // A back buffer of `size`: filled with the key, or left as it is where a
   // picture is copied over all of it next.
   QImage NewBackBuffer(QSize size, bool overDesktop) const;
+  // Says once, on the error output, that a window of this size is drawn in
+  // part only.
+  void ReportUndrawn(QSize window);
 
   QWidget& window_;
   OverlayHooks hooks_;
@@ -126,6 +133,7 @@ class ShapedX11Surface : public OverlaySurface {
   // put again.
   bool remapped_ = false;
   bool seeThrough_ = true;
+  bool undrawnReported_ = false;
   // The back buffer holds the form's last drawing at the window's size. A
   // paint the window system asks for (an expose) then only shows it: a
   // redraw there would wipe a live measurement drawn over the picture.

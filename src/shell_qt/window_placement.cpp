@@ -17,6 +17,7 @@ WindowPlacement::WindowPlacement(QWidget& window, X11WatchConnection& watch, int
       bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {}
 
 void WindowPlacement::PlaceAsLaidOut() {
+  BoundToDesktop();
   window_.resize(laidOut_.clientWidth, laidOut_.clientHeight);
   window_.move(laidOut_.left, laidOut_.top);
 }
@@ -29,6 +30,14 @@ int32_t WindowPlacement::DesktopWidth() {
 int32_t WindowPlacement::DesktopHeight() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->virtualGeometry().bottom() + 1 : 0;
+}
+
+void WindowPlacement::BoundToDesktop() {
+  // No client area larger than the desktop: what lies beyond it is never
+  // seen at once, and the toolkit's buffer for the window and the back
+  // buffer grow with the window (a 32767 x 32767 one takes 4 GB each).
+  const int32_t width = DesktopWidth(), height = DesktopHeight();
+  if (width > 0 && height > 0) window_.setMaximumSize(width, height);
 }
 
 void WindowPlacement::RequestBounds() {
@@ -128,6 +137,7 @@ void WindowPlacement::CoverDesktop() {
   // Frameless and covering the whole virtual desktop from its top-left, so
   // every pixel of the picture lies where it was copied from.
   coversDesktop_ = true;
+  BoundToDesktop();  // the desktop may have grown since
   bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
   if (ToolkitOnWayland()) {
     // A Wayland client cannot place its window: the compositor's full-screen

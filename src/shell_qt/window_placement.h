@@ -30,6 +30,8 @@ class WindowPlacement {
   // The whole desktop, all monitors together.
   static int32_t DesktopWidth();
   static int32_t DesktopHeight();
+  // Keeps the window's client area within the desktop's size.
+  void BoundToDesktop();
 
   // The window's outer bounds, as last set or as the window manager last
   // reported them.

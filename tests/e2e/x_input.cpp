@@ -93,4 +93,16 @@ void XInput::Type(const std::string& text) {
   }
 }
 
+void XInput::QueueClick(int rootX, int rootY, unsigned button) {
+  XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(display_, button, True, CurrentTime);
+  XTestFakeButtonEvent(display_, button, False, CurrentTime);
+}
+
+void XInput::QueueKey(KeySym key) {
+  const KeyCode code = Code(key);
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+}
+
 }  // namespace e2e

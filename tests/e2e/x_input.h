@@ -33,6 +33,13 @@ class XInput {
   // Types printable ASCII text, with Shift where the layout needs it.
   void Type(const std::string& text);
 
+  // Input as a quick hand gives it: queued on the connection, nothing
+  // waited for in between, until Send() passes all of it to the server at
+  // once.
+  void QueueClick(int rootX, int rootY, unsigned button = 1);
+  void QueueKey(KeySym key);
+  void Send() { Flush(); }
+
  private:
   KeyCode Code(KeySym key) const;
   void Flush();

@@ -100,6 +100,12 @@ void WineFixture::SetUp() {
   options.logDir = ArtifactDir();
   options.width = 1920 * monitors_;
   options.monitors = monitors_;
+  if (!windowManagerConfig_.empty()) {
+    options.windowManagerConfig = ArtifactDir() + "/openbox-rc.xml";
+    std::ofstream out(options.windowManagerConfig);
+    out << windowManagerConfig_;
+    if (!out) FAIL() << "cannot write " << options.windowManagerConfig;
+  }
   session_ = std::make_unique<XSession>(options);
   input_ = std::make_unique<XInput>(Dpy());
   // Openbox holds a click briefly while keys go straight through: keys typed

@@ -85,6 +85,9 @@ class WineFixture : public ::testing::Test {
   // Monitors of 1920 x 1080 side by side on the test's screen; set before
   // SetUp.
   int monitors_ = 1;
+  // The rc.xml openbox runs with, when a fixture sets one in its
+  // constructor; else openbox's own.
+  std::string windowManagerConfig_;
 
  private:
   std::map<std::string, std::string> WineEnvironment() const;

@@ -39,6 +39,8 @@ struct ModeCase {
   bool capture;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
 class HugeWindowTest : public AppFixture, public ::testing::WithParamInterface<ModeCase> {
  protected:
   // Asks the window manager for a client area of `width` x `height`, as a

@@ -57,11 +57,26 @@ TEST(DrawnPartTest, AWindowLargerThanTheDesktopIsDrawnAsFarAsTheDesktopReaches) 
     d.draw(drawn, window.width(), window.height());
     surface.Flush();
     const QImage image = *drawn.Image();
-    // Something of it lies in the part drawn.
+
+    // The same drawing on a buffer of the whole window: the part the
+    // bounded buffer holds is the same, pixel for pixel, lines cut at its
+    // edge included.
+    QImage whole(window, image.format());
+    whole.fill(ToQColor(clSilver));
+    {
+      QtCanvas full(96, &whole);
+      full.SetPenColor(clBlack);
+      d.draw(full, window.width(), window.height());
+    }
     int inked = 0;
+    int differing = 0;
     for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != ToQColor(clSilver).rgb();
-    EXPECT_GT(inked, 100) << d.name;
+      for (int x = 0; x < image.width(); ++x) {
+        inked += image.pixel(x, y) != ToQColor(clSilver).rgb();
+        differing += image.pixel(x, y) != whole.pixel(x, y);
+      }
+    EXPECT_GT(inked, 100) << d.name << ": nothing of it in the part drawn";
+    EXPECT_EQ(differing, 0) << d.name << ": pixels unlike the whole window's drawing";
   }
 }
 

@@ -72,24 +72,16 @@ TEST_F(WineControlsTest, ATextThatIsNoNumberIsShownInAMessageBoxAndTheProgramGoe
   const Rect c = Client();  // found while the ruler stands upright
   ClickClient(420, 8);  // Edit2
   ASSERT_TRUE(FocusReaches("Glasslate"));
-  Input().Key(XK_Home);
-  Input().Key(XK_End, {XK_Shift_L});
-  Input().Type("x");
+  TypeOverField("x");
   // The conversion error, in the standard error display.
-  ASSERT_TRUE(FocusReaches("Glasslate", WindowKind::Dialog)) << "no message box";
-  Input().Key(XK_Return);
-  ASSERT_TRUE(Eventually("the message box is gone", [&] {
-    return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty();
-  }));
+  ASSERT_TRUE(MessageBoxDismissed());
   // The program goes on: an offset typed next turns the ruler (5 degrees:
   // the upright arm crosses row 50 at x = 4). The first click after the
   // message box may only give the window back its activation.
   ASSERT_TRUE(FocusReaches("Glasslate"));
   ClickClient(420, 8);
   ClickClient(420, 8);
-  Input().Key(XK_Home);
-  Input().Key(XK_End, {XK_Shift_L});
-  Input().Type("5");
+  TypeOverField("5");
   EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
     return AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50");
   }));
@@ -100,21 +92,13 @@ TEST_F(WineControlsTest, AfterTheMessageBoxTheFieldHasTheFocusAgain) {
   const Rect c = Client();  // found while the ruler stands upright
   ClickClient(420, 8);  // Edit2
   ASSERT_TRUE(FocusReaches("Glasslate"));
-  Input().Key(XK_Home);
-  Input().Key(XK_End, {XK_Shift_L});
-  Input().Type("x");
-  ASSERT_TRUE(FocusReaches("Glasslate", WindowKind::Dialog)) << "no message box";
-  Input().Key(XK_Return);
-  ASSERT_TRUE(Eventually("the message box is gone", [&] {
-    return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty();
-  }));
+  TypeOverField("x");
+  ASSERT_TRUE(MessageBoxDismissed());
   // No click: what is typed next goes into Edit2, which had the focus when
   // the box came up. An offset of 5 turns the ruler: the upright arm
   // crosses row 50 at x = 4.
   ASSERT_TRUE(FocusReaches("Glasslate"));
-  Input().Key(XK_Home);
-  Input().Key(XK_End, {XK_Shift_L});
-  Input().Type("5");
+  TypeOverField("5");
   EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
     return AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50");
   })) << "the keys typed after the message box did not reach Edit2";

@@ -80,20 +80,12 @@ TEST_F(WineTwoMonitorsTest, AfterAMessageBoxInMesureBothMonitorsStayCoveredAndTy
   ASSERT_TRUE(Eventually("the window covers both monitors", coversBoth));
   Click(100, 8);  // Edit1, on the toolbar at the top-left of the picture
   ASSERT_TRUE(FocusReaches("Glasslate"));
-  Input().Key(XK_Home);
-  Input().Key(XK_End, {XK_Shift_L});
-  Input().Type("x");
-  ASSERT_TRUE(FocusReaches("Glasslate", WindowKind::Dialog)) << "no message box";
-  Input().Key(XK_Return);
-  ASSERT_TRUE(Eventually("the message box is gone", [&] {
-    return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty();
-  }));
+  TypeOverField("x");
+  ASSERT_TRUE(MessageBoxDismissed());
   EXPECT_TRUE(Eventually("the window covers both monitors again", coversBoth));
   // No click: the factor typed next goes into Edit1 and is stored.
   ASSERT_TRUE(FocusReaches("Glasslate"));
-  Input().Key(XK_Home);
-  Input().Key(XK_End, {XK_Shift_L});
-  Input().Type("2");
+  TypeOverField("2");
   RegResult stored;
   EXPECT_TRUE(Eventually("Scall holds 2", [&] {
     stored = Reg({"query", "HKCU\\Software\\Nimbo\\Glasslate\\setting", "/v", "Scall"});

@@ -26,9 +26,7 @@ TEST_F(WineSettingsTest, TypedFactorIsStoredReadBackAndClearedByClear) {
   EXPECT_EQ(first.output.find("Scall"), std::string::npos) << first.output;
 
   ClickClient(100, 8);  // Edit1
-  Input().Key(XK_Home);
-  Input().Key(XK_End, {XK_Shift_L});
-  Input().Type("1.1");
+  TypeOverField("1.1");
   const auto ticksAt11 = [&](const ScreenImage& img) {
     const Rect c = Client();
     const std::vector<int> ticks = ColumnsOf(img, {c.x, c.y + 82, 45, 1}, kBlack);

@@ -63,9 +63,7 @@ class WineStoreFailureTest : public WineFixture {
     ClickClient(100, 8);  // Edit1
     ClickClient(100, 8);
     ASSERT_TRUE(FocusReaches("Glasslate"));
-    Input().Key(XK_Home);
-    Input().Key(XK_End, {XK_Shift_L});
-    Input().Type(text);
+    TypeOverField(text);
   }
 
   ::testing::AssertionResult TicksAre(const std::vector<int>& expected) {
@@ -74,14 +72,6 @@ class WineStoreFailureTest : public WineFixture {
       const std::vector<int> ticks = ColumnsOf(img, {c.x, c.y + 82, 45, 1}, kBlack);
       return ticks == expected ? std::string() : "base ticks in row 82 at " + ListText(ticks);
     });
-  }
-
-  bool NoMessageBox() { return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty(); }
-
-  ::testing::AssertionResult MessageBoxDismissed() {
-    if (!FocusReaches("Glasslate", WindowKind::Dialog)) return ::testing::AssertionFailure() << "no message box";
-    Input().Key(XK_Return);
-    return Eventually("the message box is gone", [&] { return NoMessageBox(); });
   }
 };
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <X11/keysym.h>
+
 #include "wait.h"
 
 #ifndef GLASSLATE_WIN32_EXE
@@ -242,6 +244,20 @@ bool WineFixture::HasKeyboardFocus(Window window) {
     const std::optional<Window> window = WaitForWindow(Dpy(), title, kScreenTimeout, kind);
     return window && HasKeyboardFocus(*window);
   });
+}
+
+void WineFixture::TypeOverField(const std::string& text) {
+  Input().Key(XK_Home);
+  Input().Key(XK_End, {XK_Shift_L});
+  Input().Type(text);
+}
+
+bool WineFixture::NoMessageBox() { return FindViewableWindowsByTitle(Dpy(), "Glasslate", WindowKind::Dialog).empty(); }
+
+::testing::AssertionResult WineFixture::MessageBoxDismissed() {
+  if (!FocusReaches("Glasslate", WindowKind::Dialog)) return ::testing::AssertionFailure() << "no message box";
+  Input().Key(XK_Return);
+  return Eventually("the message box is gone", [&] { return NoMessageBox(); });
 }
 
 ::testing::AssertionResult WineFixture::ScreenShows(const Rect& area, const ScreenCheck& check,

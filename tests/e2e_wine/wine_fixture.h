@@ -67,6 +67,12 @@ class WineFixture : public ::testing::Test {
   // focus is, and it follows a click or a new window only a moment later.
   bool HasKeyboardFocus(Window window);
   ::testing::AssertionResult FocusReaches(const std::string& title, WindowKind kind = WindowKind::Main);
+  // Types `text` over the whole text of the entry field with the focus.
+  void TypeOverField(const std::string& text);
+  // No message box of the program's is on the screen.
+  bool NoMessageBox();
+  // A message box came up with the focus and is gone after Return.
+  ::testing::AssertionResult MessageBoxDismissed();
 
   ::testing::AssertionResult ScreenShows(const Rect& area, const ScreenCheck& check,
                                          std::chrono::milliseconds timeout = kScreenTimeout);

@@ -25,7 +25,7 @@ int32_t ScreenPixelsPerInch() {
   HDC screen = GetDC(nullptr);
   const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   if (screen) ReleaseDC(nullptr, screen);
-  return ppi > 0 ? ppi : 96;
+  return ppi > 0 ? ppi : glasslate::kDesignPixelsPerInch;
 }
 
 void ShowException(const std::string& message) {

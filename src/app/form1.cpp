@@ -64,6 +64,8 @@ void TForm1::BuildLayout() {
 void TForm1::BindEvents() {
   Button1.OnClick = [this](TObject& s) { Button1Click(s); };
   Button2.OnClick = [this](TObject& s) { Button2Click(s); };
+  // Bound to the change, not to leaving the field, whatever its name says:
+  // every text of Edit1 that parses is taken and stored as it is typed.
   Edit1.OnChange = [this](TObject& s) { Edit1Exit(s); };
   Edit2.OnChange = [this](TObject& s) { Edit2Change(s); };
   for (TRadioButton* r : {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5})

@@ -89,7 +89,7 @@ class TForm1 : public TObject {
   void FormMouseWheelUp(TObject& Sender);
   void FormMouseWheelDown(TObject& Sender);
   void FormDestroy(TObject& Sender);
-  void Edit1Exit(TObject& Sender);
+  void Edit1Exit(TObject& Sender);  // runs on every change of Edit1's text (BindEvents)
   void Edit2Change(TObject& Sender);
   void RadioButton1Click(TObject& Sender);
   void Panel2Click(TObject& Sender);

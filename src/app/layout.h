@@ -41,8 +41,7 @@ struct ControlLayout {
 // In the order in which the window declares its controls.
 extern const std::array<ControlLayout, 20> kControlLayout;
 
-// The resolution the two tables are given at.
-inline constexpr int32_t kDesignPixelsPerInch = 96;
+// The two tables are given at kDesignPixelsPerInch (platform/canvas.h).
 
 // value × pixelsPerInch / 96 to the nearest integer, halves away from zero,
 // as the platform's MulDiv rounds; saturated at the 32-bit range. A

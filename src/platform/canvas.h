@@ -95,6 +95,11 @@ class Canvas {
   virtual void DeleteFontObject(FontHandle h) = 0;
 };
 
+// The platform's standard logical resolution: the window's layout is given
+// at it, and a screen or picture that reports no resolution of its own has
+// it.
+inline constexpr int32_t kDesignPixelsPerInch = 96;
+
 // MulDiv as the platform has it: a * b / c rounded to nearest, halves away
 // from zero. Used for the point/pixel relation of font sizes.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);

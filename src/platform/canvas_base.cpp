@@ -15,7 +15,7 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
 }
 
 CanvasBase::CanvasBase(int32_t pixelsPerInch, LogFont ownFont, TColor fontColor)
-    : pixelsPerInch_(pixelsPerInch > 0 ? pixelsPerInch : 96),
+    : pixelsPerInch_(pixelsPerInch > 0 ? pixelsPerInch : kDesignPixelsPerInch),
       ownFont_(std::move(ownFont)),
       fontColor_(fontColor) {}
 

@@ -46,6 +46,18 @@ std::vector<TControl*> TabCycle(const std::vector<TControl*>& controls) {
   return cycle;
 }
 
+TControl* NextInTabCycle(const std::vector<TControl*>& cycle, const TControl* from, bool backwards) {
+  const size_t n = cycle.size();
+  const auto at = std::find(cycle.begin(), cycle.end(), from);
+  // Not in the cycle: as if just before the first, or just after the last.
+  size_t i = at != cycle.end() ? static_cast<size_t>(at - cycle.begin()) : (backwards ? 0 : n - 1);
+  for (size_t step = 0; step < n; ++step) {
+    i = backwards ? (i + n - 1) % n : (i + 1) % n;
+    if (cycle[i]->Visible()) return cycle[i];
+  }
+  return nullptr;
+}
+
 void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
   NotifyChanged();

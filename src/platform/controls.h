@@ -73,8 +73,12 @@ class TControl : public TObject {
 // Labels, panels and the drawing area never take it.
 bool TakesFocus(const TControl& control);
 // The controls Tab steps through, by tab order (ties in the given order).
-// A shell skips the hidden ones as it steps.
 std::vector<TControl*> TabCycle(const std::vector<TControl*>& controls);
+// Where Tab (Shift+Tab with `backwards`) takes the focus from `from`: the
+// next visible control of `cycle`, round the end, skipping hidden ones;
+// from a control not in it (the window itself, or none), the first visible
+// one, or the last backwards. Null when none is visible.
+TControl* NextInTabCycle(const std::vector<TControl*>& cycle, const TControl* from, bool backwards);
 
 using TNotifyEvent = std::function<void(TObject& sender)>;
 

@@ -30,7 +30,7 @@ struct DrawCall {
 
 class RecordingCanvas : public CanvasBase {
  public:
-  explicit RecordingCanvas(int32_t pixelsPerInch = 96);
+  explicit RecordingCanvas(int32_t pixelsPerInch = kDesignPixelsPerInch);
 
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;

@@ -30,7 +30,6 @@ class DamageTiles {
     marks_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(x >> kTileShift)] = 1;
     Touch(row, row);
   }
-  bool IsEmpty() const { return !all_ && firstRow_ > lastRow_; }
 
   // Calls run(rect) for each horizontal run of marked tiles, band by band
   // from the top, left to right, each clipped to the image.

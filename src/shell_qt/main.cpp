@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QLocale>
-#include <QMessageBox>
 #include <QStringList>
 #include <QTextStream>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "shell_qt/caption_font_check.h"
 #include "shell_qt/command_line.h"
 #include "shell_qt/display_probe.h"
+#include "shell_qt/error_box.h"
 #include "shell_qt/font_config_warm_up.h"
 #include "shell_qt/font_face.h"
 #include "shell_qt/heap_tuning.h"
@@ -88,8 +88,5 @@ int main(int argc, char** argv) {
           QTimer::singleShot(0, &window, [&window, &missingFont] { window.ShowError(missingFont->toStdString()); });
         QApplication::exec();
       },
-      [](const std::string& message) {
-        QMessageBox::critical(nullptr, QString::fromUtf8(glasslate::kWindowLayout.caption),
-                              QString::fromStdString(message));
-      });
+      [](const std::string& message) { glasslate::ShowErrorBox(nullptr, message); });
 }

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMessageBox>
 #include <QWheelEvent>
 #include <functional>
 
 #include "app/layout.h"
 #include "app/run_handler.h"
+#include "shell_qt/error_box.h"
 #include "shell_qt/input_mapping.h"
 #include "shell_qt/picture_display.h"
 #include "shell_qt/shaped_x11_surface.h"
@@ -117,9 +117,7 @@ std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
 std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<QtBitmap>(pixelsPerInch_); }
 
 void MainWindow::ShowError(const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowLayout.caption), QString::fromStdString(message),
-                  QMessageBox::Ok, this);
-  box.exec();
+  ShowErrorBox(this, message);
 }
 
 void MainWindow::DrawingAreaMouse(QMouseEvent* event) {

@@ -6,7 +6,7 @@ namespace glasslate {
 
 std::unique_ptr<Canvas> PictureDisplayDevice::CreateCanvas() {
   // The canvas only lends the picture out: a whole copy shares its pixels.
-  return std::make_unique<QtCanvas>(96, &picture_.image);
+  return std::make_unique<QtCanvas>(kDesignPixelsPerInch, &picture_.image);
 }
 
 std::string PictureDisplayDevice::ReadError() const {

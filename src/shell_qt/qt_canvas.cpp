@@ -171,16 +171,6 @@ QPainter& QtCanvas::Painter() {
   return *painter_;
 }
 
-void QtCanvas::ApplyPen(QPainter& p) {
-  QPen pen(ToQColor(PenColor()));
-  pen.setWidth(1);
-  pen.setCapStyle(Qt::FlatCap);  // the end pixel of a line stays undrawn
-  pen.setJoinStyle(Qt::MiterJoin);
-  p.setPen(pen);
-  p.setCompositionMode(PenMode() == TPenMode::pmNotXor ? QPainter::RasterOp_NotSourceXorDestination
-                                                       : QPainter::CompositionMode_SourceOver);
-}
-
 void QtCanvas::MoveTo(int32_t x, int32_t y) { position_ = {x, y}; }
 
 void QtCanvas::LineTo(int32_t x, int32_t y) {

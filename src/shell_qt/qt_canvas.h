@@ -113,7 +113,6 @@ class QtCanvas : public CanvasBase, public PixelSource {
   };
 
   QPainter& Painter();
-  void ApplyPen(QPainter& p);
   QFont CurrentQFont();
   // Every drawing operation calls BeginWrite first (it notices writes to
   // the image made behind the canvas's back) and Mark for what it touched.
@@ -126,7 +125,6 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void MarkChanged(const QImage& before, const QRect& area);
   void EndWrite();
   void ForgetEverything();
-  bool CopyChangedTiles(const QImage& src, const QRect& dest);
 
   QImage* image_;
   const bool partialRestore_;

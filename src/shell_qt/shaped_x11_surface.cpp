@@ -225,7 +225,8 @@ void ShapedX11Surface::SetShape(const QRegion& region) {
     // clipped against every rectangle of their visible part, which the old
     // shape riddles too. With thousands of each that takes seconds. Taken
     // off the screen first, the window leaves them whole, and the same
-    // painting is one pass; the drawing is put again at once.
+    // painting is one pass; the drawing is put again at once. The count is
+    // set by bench/step/measure.sh (a step to a still screen, openbox).
     constexpr int kRemapRects = 2048;
     const bool remap = ownWindow_ && oldRects >= kRemapRects && drawingArea_->isVisible() &&
                        !x11Shape_->CompositorRuns();
@@ -314,7 +315,7 @@ void ShapedX11Surface::PutTiles(X11Presenter& presenter, const QRegion& tiles) {
   } else {
     const QRegion visible = tiles.intersected(shapeTiles_);
     // The server's walk of the shape costs about as much as copying a
-    // dozen pixels for each of its rectangles.
+    // dozen pixels for each of its rectangles (bench/redraw/measure.sh).
     constexpr int64_t kPixelsPerShapeRect = 12;
     const std::vector<QRect> blocks = PutBlocks(visible, kPixelsPerShapeRect * shape_.rectCount());
     QRegion shown;

@@ -42,13 +42,13 @@ int32_t XftDpiOf(std::string_view resources) {
     if (read && std::isfinite(dpi) && dpi >= 24 && dpi <= 1200)
       return static_cast<int32_t>(std::lround(dpi));
   }
-  return 96;
+  return kDesignPixelsPerInch;
 }
 
 int32_t ReadXftDpi(Display* display) {
-  if (!display) return 96;
+  if (!display) return kDesignPixelsPerInch;
   const char* resources = XResourceManagerString(display);
-  return resources ? XftDpiOf(resources) : 96;
+  return resources ? XftDpiOf(resources) : kDesignPixelsPerInch;
 }
 
 int32_t ReadScreenPixelsPerInch() {
@@ -329,7 +329,7 @@ QImage X11DisplayDevice::Grab(const QRect& source) {
 }
 
 X11DisplayCanvas::X11DisplayCanvas(X11DisplayDevice& device)
-    : CanvasBase(96, LogFont{}, clBlack), device_(device) {}
+    : CanvasBase(kDesignPixelsPerInch, LogFont{}, clBlack), device_(device) {}
 
 std::unique_ptr<Canvas> X11DisplayDevice::CreateCanvas() { return std::make_unique<X11DisplayCanvas>(*this); }
 

@@ -4,9 +4,8 @@
 #include <commctrl.h>
 
 #include "app/entry.h"
-#include "app/layout.h"
 #include "platform/number_text.h"
-#include "platform/windows/wide_text.h"
+#include "shell_win32/error_box.h"
 #include "shell_win32/main_window.h"
 
 namespace {
@@ -25,14 +24,10 @@ int32_t ScreenPixelsPerInch() {
   HDC screen = GetDC(nullptr);
   const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   if (screen) ReleaseDC(nullptr, screen);
-  return ppi > 0 ? ppi : 96;
+  return ppi > 0 ? ppi : glasslate::kDesignPixelsPerInch;
 }
 
-void ShowException(const std::string& message) {
-  const std::wstring text = glasslate::Utf8ToWide(message);
-  const std::wstring caption = glasslate::Utf8ToWide(glasslate::kWindowLayout.caption);
-  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-}
+void ShowException(const std::string& message) { glasslate::ShowErrorBox(nullptr, message); }
 
 }  // namespace
 

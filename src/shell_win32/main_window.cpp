@@ -10,6 +10,7 @@
 #include "platform/pixel.h"
 #include "platform/windows/wide_text.h"
 #include "shell_win32/cover_window.h"
+#include "shell_win32/error_box.h"
 #include "shell_win32/gdi_bitmap.h"
 #include "shell_win32/resource_ids.h"
 #include "shell_win32/see_through_region.h"
@@ -467,13 +468,11 @@ HWND MainWindow::FocusedControl() const {
 }
 
 void MainWindow::ShowError(const std::string& message) {
-  const std::wstring text = Utf8ToWide(message);
-  const std::wstring caption = Utf8ToWide(kWindowLayout.caption);
   const bool owned = hwnd_ && IsWindow(hwnd_);
   // The box deactivates the window; when it goes, the window is activated
   // again and typing goes on where it was (the field that raised the error).
   if (HWND focused = owned ? FocusedControl() : nullptr) focusKept_ = focused;
-  MessageBoxW(owned ? hwnd_ : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  ShowErrorBox(owned ? hwnd_ : nullptr, message);
   // Under Wine the box hands its owner to the window manager, which keeps a
   // cover to one monitor from then on: a new one takes its place.
   if (owned && IsWindow(hwnd_) && hwnd_ != framed_) RenewCover();

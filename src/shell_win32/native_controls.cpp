@@ -175,14 +175,9 @@ bool NativeControls::Command(HWND child, WORD code) {
 }
 
 void NativeControls::FocusNext(HWND from, bool backwards) {
-  std::vector<HWND> order;
-  for (TControl* c : tabOrder_)
-    if (c->Visible()) order.push_back(HandleOf(*c));
-  if (order.empty()) return;
-  auto it = std::find(order.begin(), order.end(), from);
-  size_t i = it == order.end() ? (backwards ? 0 : order.size() - 1) : static_cast<size_t>(it - order.begin());
-  i = backwards ? (i + order.size() - 1) % order.size() : (i + 1) % order.size();
-  SetFocus(order[i]);
+  const auto it = models_.find(from);
+  const TControl* model = it != models_.end() ? it->second : nullptr;
+  if (TControl* next = NextInTabCycle(tabOrder_, model, backwards)) SetFocus(HandleOf(*next));
 }
 
 LRESULT CALLBACK NativeControls::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

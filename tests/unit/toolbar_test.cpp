@@ -232,6 +232,38 @@ TEST_F(ToolbarTest, TabStepsThroughFieldsModeButtonsAndButtonsInTabOrder) {
   EXPECT_EQ(cycle, (std::vector<TControl*>{&b, &a}));
 }
 
+TEST_F(ToolbarTest, TabStepsOverHiddenControlsRoundTheEnds) {
+  TPanel bar("bar");
+  TEdit a("a"), b("b"), c("c"), outside("outside");
+  for (TControl* e : {&a, &b, &c}) e->SetParent(&bar);
+  const std::vector<TControl*> cycle{&a, &b, &c};
+  struct Step {
+    const TControl* from;
+    bool backwards;
+    bool bHidden;
+    const TControl* to;
+  };
+  const Step steps[] = {
+      {&a, false, false, &b},        {&c, false, false, &a},        {&a, true, false, &c},
+      {&a, false, true, &c},         {&c, true, true, &a},          {&b, false, true, &c},
+      {nullptr, false, false, &a},   {nullptr, true, false, &c},    {&outside, false, true, &a},
+  };
+  for (const Step& s : steps) {
+    b.SetVisible(!s.bHidden);
+    EXPECT_EQ(NextInTabCycle(cycle, s.from, s.backwards), s.to)
+        << "from " << (s.from ? s.from->Name() : "none") << (s.backwards ? " backwards" : "")
+        << (s.bHidden ? ", b hidden" : "");
+  }
+  for (TControl* e : cycle) e->SetVisible(false);
+  EXPECT_EQ(NextInTabCycle(cycle, &a, false), nullptr);
+  EXPECT_EQ(NextInTabCycle({}, nullptr, true), nullptr);
+  // The window's own cycle: "exit" is hidden outside the capture modes.
+  form.Button1.SetVisible(false);
+  const std::vector<TControl*> windowCycle = TabCycle(form.Controls());
+  EXPECT_EQ(NextInTabCycle(windowCycle, &form.Button2, false), &form.Edit1);
+  EXPECT_EQ(NextInTabCycle(windowCycle, &form.Edit1, true), &form.Button2);
+}
+
 TEST_F(ToolbarTest, ALabelGrowsToItsCaptionAndNeverShrinks) {
   ASSERT_EQ(form.Label1.Width(), 25);
   EXPECT_EQ(form.Label1.FittedWidth(0), 25);

@@ -67,27 +67,9 @@ TEST_F(WineControlsTest, CtrlArrowsMoveTheWindowByOnePixel) {
   }));
 }
 
-TEST_F(WineControlsTest, ATextThatIsNoNumberIsShownInAMessageBoxAndTheProgramGoesOn) {
-  StartApp();
-  const Rect c = Client();  // found while the ruler stands upright
-  ClickClient(420, 8);  // Edit2
-  ASSERT_TRUE(FocusReaches("Glasslate"));
-  TypeOverField("x");
-  // The conversion error, in the standard error display.
-  ASSERT_TRUE(MessageBoxDismissed());
-  // The program goes on: an offset typed next turns the ruler (5 degrees:
-  // the upright arm crosses row 50 at x = 4). The first click after the
-  // message box may only give the window back its activation.
-  ASSERT_TRUE(FocusReaches("Glasslate"));
-  ClickClient(420, 8);
-  ClickClient(420, 8);
-  TypeOverField("5");
-  EXPECT_TRUE(ScreenShows({c.x, c.y, c.width, c.height}, [&](const ScreenImage& img) {
-    return AllPixels(img, {c.x + 4, c.y + 50, 1, 1}, kBlack, "the leaning arm in row 50");
-  }));
-}
-
-TEST_F(WineControlsTest, AfterTheMessageBoxTheFieldHasTheFocusAgain) {
+// The conversion error in the standard error display; the program goes on,
+// and the field that raised it has the focus again.
+TEST_F(WineControlsTest, ATextThatIsNoNumberIsShownInAMessageBoxAndTheFieldTakesTheNextKeys) {
   StartApp();
   const Rect c = Client();  // found while the ruler stands upright
   ClickClient(420, 8);  // Edit2

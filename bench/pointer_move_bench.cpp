@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "shell_qt/main_window.h"
-#include "shell_qt/x11_display.h"
+#include "shell_qt/window/main_window.h"
+#include "shell_qt/desktop_capture/x11_desktop.h"
 
 namespace {
 

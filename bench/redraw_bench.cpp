@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "shell_qt/heap_tuning.h"
-#include "shell_qt/main_window.h"
-#include "shell_qt/toolkit_x11.h"
-#include "shell_qt/wayland_session.h"
-#include "shell_qt/x11_shape.h"
+#include "shell_qt/startup/heap_tuning.h"
+#include "shell_qt/window/main_window.h"
+#include "shell_qt/x11/toolkit_connection.h"
+#include "shell_qt/wayland/session.h"
+#include "shell_qt/x11/shape.h"
 
 namespace {
 

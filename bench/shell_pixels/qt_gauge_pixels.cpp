@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "gauge_drawings.h"
-#include "shell_qt/qt_canvas.h"
+#include "shell_qt/canvas/qt_canvas.h"
 
 namespace {
 

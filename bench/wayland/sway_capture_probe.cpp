@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "process.h"
-#include "shell_qt/wayland_screencopy.h"
+#include "shell_qt/wayland/screencopy.h"
 #include "sway_session.h"
 #include "wayland_app.h"
 

@@ -1,6 +1,6 @@
 // The names the known portals give their screenshots, and the near misses
 // that must stay the user's.
-#include "shell_qt/portal_leftover.h"
+#include "shell_qt/portal/leftover.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 // TakePortalScreenshot against the stand-in portal on a private bus: the
 // picture it hands back, which file it removes, and what it says for each
 // way the portal can fail to give one.
-#include "shell_qt/portal_screenshot.h"
+#include "shell_qt/portal/screenshot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // A region coarsened to a number of rectangles covers all of it, keeps to
 // its bounds and to the number, and is the region itself when it already
 // does.
-#include "shell_qt/coarse_region.h"
+#include "shell_qt/see_through/coarse_region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line before any window: usage, version, and a clear refusal
 // of what the program does not take, while the toolkit's options pass.
-#include "shell_qt/command_line.h"
+#include "shell_qt/startup/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "gauges/circle_gauge.h"
 #include "gauges/protractor.h"
 #include "gauges/ruler.h"
-#include "shell_qt/qt_canvas.h"
-#include "shell_qt/shaped_x11_surface.h"
-#include "shell_qt/window_placement.h"
+#include "shell_qt/canvas/qt_canvas.h"
+#include "shell_qt/see_through/shaped_x11_surface.h"
+#include "shell_qt/window/window_placement.h"
 
 namespace glasslate {
 namespace {

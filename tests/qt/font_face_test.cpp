@@ -1,4 +1,4 @@
-#include "shell_qt/font_face.h"
+#include "shell_qt/canvas/font_face.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Full-screen images and the desktop bitmap, without a display.
-#include "shell_qt/large_image.h"
+#include "shell_qt/canvas/large_image.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "shell_qt/x11_display.h"
+#include "shell_qt/desktop_capture/x11_desktop.h"
 
 namespace glasslate {
 namespace {

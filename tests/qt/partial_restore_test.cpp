@@ -18,8 +18,8 @@
 #include "gauges/circle_gauge.h"
 #include "gauges/protractor.h"
 #include "gauges/ruler.h"
-#include "shell_qt/qt_canvas.h"
-#include "shell_qt/see_through_mask.h"
+#include "shell_qt/canvas/qt_canvas.h"
+#include "shell_qt/see_through/see_through_mask.h"
 
 namespace glasslate {
 namespace {

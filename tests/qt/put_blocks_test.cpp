@@ -5,7 +5,7 @@
 
 #include <QRegion>
 
-#include "shell_qt/put_blocks.h"
+#include "shell_qt/x11/put_blocks.h"
 
 namespace glasslate {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell_qt/qt_canvas.h"
+#include "shell_qt/canvas/qt_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <set>
 
 #include "gauges/ruler.h"
-#include "shell_qt/see_through_mask.h"
-#include "shell_qt/x11_display.h"
+#include "shell_qt/see_through/see_through_mask.h"
+#include "shell_qt/desktop_capture/x11_desktop.h"
 
 namespace glasslate {
 namespace {

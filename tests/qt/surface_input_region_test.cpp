@@ -1,4 +1,4 @@
-#include "shell_qt/surface_input_region.h"
+#include "shell_qt/see_through/surface_input_region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell_qt/toolbar_style.h"
+#include "shell_qt/window/toolbar_style.h"
 
 #include <gtest/gtest.h>
 

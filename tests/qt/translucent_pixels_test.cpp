@@ -1,6 +1,6 @@
 // The drawing as a translucent window shows it: key pixels transparent
 // outside the toolbar, every other pixel as drawn and opaque.
-#include "shell_qt/translucent_pixels.h"
+#include "shell_qt/see_through/translucent_pixels.h"
 
 #include <gtest/gtest.h>
 

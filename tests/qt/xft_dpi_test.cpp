@@ -8,7 +8,7 @@
 #include <string>
 
 #include "comma_locale.h"
-#include "shell_qt/x11_display.h"
+#include "shell_qt/desktop_capture/x11_desktop.h"
 
 namespace glasslate {
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "process.h"
-#include "shell_qt/wayland_screencopy.h"
+#include "shell_qt/wayland/screencopy.h"
 
 namespace {
 

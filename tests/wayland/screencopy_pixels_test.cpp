@@ -1,7 +1,7 @@
 // The screencopy frame's description is checked before a byte is read, the
 // buffer's words land at their places whatever the stride and row order, and
 // the outputs are laid out into their bounding box. No compositor needed.
-#include "shell_qt/screencopy_pixels.h"
+#include "shell_qt/wayland/screencopy_pixels.h"
 
 #include <gtest/gtest.h>
 

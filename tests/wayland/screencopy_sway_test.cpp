@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell_qt/wayland_screencopy.h"
+#include "shell_qt/wayland/screencopy.h"
 #include "sway_session.h"
 
 namespace {

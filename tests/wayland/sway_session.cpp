@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "shell_qt/wayland_dispatch.h"
+#include "shell_qt/wayland/dispatch.h"
 
 namespace wayland_e2e {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "process.h"
-#include "shell_qt/x11_display.h"
+#include "shell_qt/desktop_capture/x11_desktop.h"
 #include "sway_session.h"
 
 namespace {

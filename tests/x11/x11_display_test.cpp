@@ -14,7 +14,7 @@
 #include <string>
 
 #include "pixel_pattern.h"
-#include "shell_qt/x11_display.h"
+#include "shell_qt/desktop_capture/x11_desktop.h"
 #include "x_session.h"
 
 #include <X11/Xlib.h>

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "pixel_pattern.h"
-#include "shell_qt/see_through_mask.h"
-#include "shell_qt/x11_presenter.h"
-#include "shell_qt/x11_shape.h"
+#include "shell_qt/see_through/see_through_mask.h"
+#include "shell_qt/x11/presenter.h"
+#include "shell_qt/x11/shape.h"
 #include "x_session.h"
 
 namespace {

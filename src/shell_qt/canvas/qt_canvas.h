@@ -1,0 +1,148 @@
+// The Qt canvas: a 32-bit image drawn under the canvas rules of
+// src/platform/canvas.h. Lines are walked here pixel by pixel, so the end
+// pixel is left out whichever way a line runs (Qt's flat cap drops the
+// lower end instead) and not-XOR is exact; arcs and ellipses are walked by
+// the core's ellipse rasterizer, exact for any box; glyphs are drawn
+// unantialiased so no grey halo remains on the see-through key.
+//
+// The canvas keeps track of where it has drawn. A pixel-for-pixel CopyRect
+// that repeats the last full copy, from the same source with its pixels
+// unchanged, copies back only the tiles drawn on since then: the live
+// preview restores the picture on every pointer move, and the result is the
+// same as a full copy at a fraction of the cost, because every operation
+// marks exactly the pixels it wrote: lines, arcs and ellipses as they are
+// walked, text by comparing its clipped area before and after. A fill of
+// the whole image that repeats the last one, with the same colour, likewise
+// refills only the tiles drawn on since (a gauge redraw clears the window
+// first). The
+// canvas also reports what changed since the window last showed it, so only
+// that is repainted.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/canvas_base.h"
+#include "shell_qt/canvas/damage_tiles.h"
+
+namespace glasslate {
+
+// Resolves system colours and turns 0x00BBGGRR into a QColor.
+QColor ToQColor(TColor color);
+
+// Something a canvas can copy pixels from.
+class PixelSource {
+ public:
+  virtual ~PixelSource() = default;
+  // The pixels of `rect` (in the source's coordinates) as an RGB32 image
+  // whose top-left is rect's top-left; may be a view of a larger image.
+  virtual QImage PixelsOf(const TRect& rect) = 0;
+  // A value that changes whenever the pixels may have changed, unique to
+  // this source's present pixels; none when the source cannot tell (a live
+  // display), which makes every copy from it a full one.
+  virtual std::optional<uint64_t> ContentStamp() { return std::nullopt; }
+  // The whole image, sharing its pixels, where the source is one; null
+  // otherwise.
+  virtual QImage WholeImage() { return {}; }
+  // Writes the pixels of `rect` into `target` (RGB32), with rect's top-left
+  // at `at` and the whole rectangle inside the target, where the source can
+  // do so without an image between; false when it cannot (then nothing is
+  // written and PixelsOf serves).
+  virtual bool CopyInto(const TRect&, QImage&, QPoint) { return false; }
+};
+
+class PixelWriter;
+
+// How a canvas redoes a repeat of its last whole copy or whole fill.
+enum class Restore {
+  kPartial,  // only the tiles drawn on since: what the product draws with
+  kFull,     // every pixel, every time: the baseline to compare against
+};
+
+class QtCanvas : public CanvasBase, public PixelSource {
+ public:
+  // Draws into `image`, which must outlive the canvas (see SetImage).
+  QtCanvas(int32_t pixelsPerInch, QImage* image, Restore restore = Restore::kPartial);
+  ~QtCanvas() override;
+
+  // Points the canvas at another image (after a resize); settings stay.
+  void SetImage(QImage* image);
+  QImage* Image() const { return image_; }
+  // Ends the painter so the image can be read.
+  void Flush();
+
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+           int32_t y4) override;
+  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+  void TextOut(int32_t x, int32_t y, const std::string& text) override;
+  int32_t TextWidth(const std::string& text) override;
+  void FillRect(const TRect& rect) override;
+  void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
+
+  QImage PixelsOf(const TRect& rect) override;
+  QImage WholeImage() override;
+  // After a whole copy the image shares the source's pixels until its first
+  // write, which copies them a page fault at a time. This gives it pixels of
+  // its own, mapped at once, beforehand.
+  void Unshare();
+  std::optional<uint64_t> ContentStamp() override;
+
+  // The part of the image changed since the last call (all of it after a
+  // new image or a full copy): what a window showing the image has to
+  // repaint.
+  QRegion TakeChangedRegion();
+  // The tiles that may hold another colour than `colour`, when the whole
+  // image was last filled with it; none when the canvas cannot tell.
+  std::optional<QRegion> DrawnSinceFill(TColor colour);
+
+ private:
+  // The last full pixel-for-pixel copy, which a repeat of the same call
+  // can redo by copying back only what was drawn on since.
+  struct CopyBase {
+    PixelSource* source;
+    uint64_t sourceStamp;
+    TRect sourceRect;
+    TRect destRect;
+  };
+
+  QPainter& Painter();
+  QFont CurrentQFont();
+  // Every drawing operation calls BeginWrite first (it notices writes to
+  // the image made behind the canvas's back) and Mark for what it touched.
+  void BeginWrite();
+  void Mark(const QRect& rect);
+  void MarkPixel(int64_t x, int64_t y);
+  // Writes a run of pixels and marks it.
+  void WriteRun(PixelWriter& writer, int32_t y, int32_t x0, int32_t x1);
+  // Marks the pixels of `area` that differ from `before`, its former copy.
+  void MarkChanged(const QImage& before, const QRect& area);
+  void EndWrite();
+  void ForgetEverything();
+
+  QImage* image_;
+  const bool partialRestore_;
+  std::optional<CopyBase> copyBase_;
+  // The colour of the last fill of the whole image; only while no copy
+  // (copyBase_) has come since.
+  std::optional<QRgb> fillBase_;
+  DamageTiles sinceBase_;  // drawn on since copyBase_ or fillBase_ was made or redone
+  DamageTiles unshown_;    // changed since TakeChangedRegion
+  uint64_t stamp_ = 0;
+  // The image's cacheKey after the canvas's last write: any other write
+  // (QImage::fill, scanLine, a new image assigned) changes it.
+  qint64 knownKey_ = 0;
+  std::unique_ptr<QPainter> painter_;
+  TPoint position_;
+  // The QFont for the font in use, rebuilt only when the font changes.
+  std::optional<LogFont> cachedFor_;
+  QFont cachedFont_;
+};
+
+}  // namespace glasslate

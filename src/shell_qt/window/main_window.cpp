@@ -1,0 +1,178 @@
+#include "shell_qt/window/main_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <functional>
+
+#include "app/layout.h"
+#include "app/run_handler.h"
+#include "shell_qt/window/error_box.h"
+#include "shell_qt/window/input_mapping.h"
+#include "shell_qt/desktop_capture/picture_display.h"
+#include "shell_qt/see_through/shaped_x11_surface.h"
+#include "shell_qt/desktop_capture/wayland_desktop.h"
+#include "shell_qt/wayland/session.h"
+#include "shell_qt/x11/configure_wait.h"
+#include "shell_qt/desktop_capture/x11_desktop.h"
+
+namespace glasslate {
+
+namespace {
+
+uint16_t VirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+template <typename F>
+void MainWindow::Dispatch(F&& f) {
+  RunHandler(*this, std::forward<F>(f));
+}
+
+MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
+    : pixelsPerInch_(pixelsPerInch),
+      placement_(*this, watch_, pixelsPerInch),
+      controls_(
+          *this, [this](const std::function<void()>& call) { Dispatch(call); },
+          [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {
+  setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  setFocusPolicy(Qt::StrongFocus);
+  // A Wayland compositor takes no shape from a window: what shows through is
+  // what the window leaves transparent.
+  if (ToolkitOnWayland()) setAttribute(Qt::WA_TranslucentBackground);
+  surface_ = std::make_unique<ShapedX11Surface>(
+      *this, pixelsPerInch, restore,
+      OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
+                   [this](QMouseEvent* event) { DrawingAreaMouse(event); },
+                   [this](QWheelEvent* event) { wheelEvent(event); },
+                   [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
+                   // The window is on screen: the connection that entering
+                   // capture waits on can open now without holding up the start.
+                   [this] { watch_.OpenInBackground(); }});
+  form_ = std::make_unique<TForm1>(*this);
+  controls_.Build(*form_, surface_->DrawingArea());
+  placement_.PlaceAsLaidOut();
+}
+
+MainWindow::~MainWindow() {
+  surface_->Flush();
+  form_->FormDestroy(*form_);
+}
+
+void MainWindow::ShowFirstTime() {
+  Dispatch([&] { form_->FormShow(*form_); });
+  show();
+  // The map request is out: the controls come in while the window manager
+  // frames the window, and are all in place before the first paint, which
+  // the event loop runs.
+  controls_.ShowControls();
+}
+
+void MainWindow::SetLeft(int32_t left) { placement_.SetLeft(left); }
+void MainWindow::SetTop(int32_t top) { placement_.SetTop(top); }
+void MainWindow::SetWidth(int32_t width) { placement_.SetWidth(width); }
+void MainWindow::SetHeight(int32_t height) { placement_.SetHeight(height); }
+
+void MainWindow::SetBorderStyle(TBorderStyle style) {
+  // The window manager cuts its decoration to the window's shape again on
+  // each change of either. Taking the shape off a decorated window is
+  // cheap; with a gauge's thousands of rectangles, a decoration change or a
+  // shape change on the frameless window is slow. So the shape goes first,
+  // and a see-through window gets it back when it is next drawn (entering a
+  // capture turns the see-through off first).
+  placement_.SetBorderStyle(style, [this] { surface_->TakeOffShape(); });
+}
+
+void MainWindow::SetWindowState(TWindowState state) { placement_.SetWindowState(state); }
+
+void MainWindow::SetTransparentColor(bool on) { surface_->SetSeeThrough(on); }
+
+void MainWindow::SetActiveControl(TControl& control) { controls_.Focus(control); }
+
+void MainWindow::ReleaseMouseCapture() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+void MainWindow::OverlayDrawn() { surface_->ShowDrawnChanges(); }
+
+std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
+  // In a Wayland session the X server, if any, sees only X windows: the
+  // compositor gives the desktop.
+  if (InWaylandSession()) return std::make_unique<PictureDisplayDevice>(ReadWaylandDesktop());
+  // The connection kept for watching the window serves: it is idle while
+  // the desktop is read, and open since the drawing was first on screen.
+  return X11DisplayDevice::Open(watch_.Get());
+}
+
+std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<QtBitmap>(pixelsPerInch_); }
+
+void MainWindow::ShowError(const std::string& message) {
+  ShowErrorBox(this, message);
+}
+
+void MainWindow::DrawingAreaMouse(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const TMouseButton button = MouseButtonOf(event->button());
+  const TShiftState shift = ShiftStateOf(*event);
+  TPaintBox& box = form_->PaintBox1;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: Dispatch([&] { box.MouseDown(button, shift, p.x(), p.y(), false); }); break;
+    case QEvent::MouseButtonDblClick: Dispatch([&] { box.MouseDown(button, shift, p.x(), p.y(), true); }); break;
+    case QEvent::MouseButtonRelease: Dispatch([&] { box.MouseUp(button, shift, p.x(), p.y()); }); break;
+    case QEvent::MouseMove: Dispatch([&] { box.MouseMove(shift, p.x(), p.y()); }); break;
+    default: break;
+  }
+}
+
+void MainWindow::SendKeyDown(TControl* focused, QKeyEvent* event) {
+  const uint16_t key = VirtualKey(event->key());
+  if (key == 0) return;  // only the arrow keys do anything
+  const TShiftState shift = ShiftStateOf(*event);
+  Dispatch([&] { form_->KeyPressedIn(focused, key, shift); });
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // A key a control left unhandled comes up here too: the control's own
+  // report has already gone to the form.
+  if (controls_.ModelOf(QApplication::focusWidget()) == nullptr) SendKeyDown(nullptr, event);
+  QWidget::keyPressEvent(event);
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+  const int32_t delta = WheelRotation(*event);
+  if (delta != 0) Dispatch([&] { form_->MouseWheel(delta); });
+  event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QSize client = size();
+  surface_->Resize(client, placement_.CoversDesktop());
+  form_->PaintBox1.SetBounds(0, 0, client.width(), client.height());
+  placement_.NoteWindowMoved();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Comes just before the window is mapped: draw and shape it now, so that
+  // the window manager takes the window with its shape, and the expose
+  // only has to put the drawing.
+  surface_->DrawIfStale();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  placement_.NoteWindowMoved();
+}
+
+}  // namespace glasslate

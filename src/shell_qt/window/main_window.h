@@ -1,0 +1,98 @@
+// The Qt window: hosts TForm1 (the core's Host) and wires it to the native
+// widgets of its controls (ControlMirror), the window's place on the
+// desktop (WindowPlacement) and the see-through drawing (OverlaySurface),
+// and passes the keyboard, the wheel and the mouse to the form.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "app/form1.h"
+#include "platform/host.h"
+#include "settings/linux/reg_file_registry.h"
+#include "shell_qt/window/control_mirror.h"
+#include "shell_qt/see_through/overlay_surface.h"
+#include "shell_qt/canvas/qt_canvas.h"
+#include "shell_qt/window/window_placement.h"
+#include "shell_qt/x11/configure_wait.h"
+
+namespace glasslate {
+
+class MainWindow : public QWidget, public Host {
+  Q_OBJECT
+
+ public:
+  // `restore` is how the canvas of the drawing redoes a repeated restore
+  // (the full one serves as a baseline to measure the partial one by).
+  explicit MainWindow(int32_t pixelsPerInch, Restore restore = Restore::kPartial);
+  ~MainWindow() override;
+
+  TForm1& Form() { return *form_; }
+  // Runs the show handler, then shows the window at its laid-out place.
+  void ShowFirstTime();
+
+  // Host
+  int32_t PixelsPerInch() const override { return pixelsPerInch_; }
+  int32_t DesktopWidth() const override { return WindowPlacement::DesktopWidth(); }
+  int32_t DesktopHeight() const override { return WindowPlacement::DesktopHeight(); }
+  int32_t Left() const override { return placement_.Bounds().x(); }
+  int32_t Top() const override { return placement_.Bounds().y(); }
+  int32_t Width() const override { return placement_.Bounds().width(); }
+  int32_t Height() const override { return placement_.Bounds().height(); }
+  void SetLeft(int32_t left) override;
+  void SetTop(int32_t top) override;
+  void SetWidth(int32_t width) override;
+  void SetHeight(int32_t height) override;
+  TBorderStyle BorderStyle() const override { return placement_.BorderStyle(); }
+  void SetBorderStyle(TBorderStyle style) override;
+  TWindowState WindowState() const override { return placement_.WindowState(); }
+  void SetWindowState(TWindowState state) override;
+  void CoverDesktop() override { placement_.CoverDesktop(); }
+  void SetTransparentColor(bool on) override;
+  void SetActiveControl(TControl& control) override;
+  void Close() override { close(); }
+  void ReleaseMouseCapture() override;
+  Canvas& WindowCanvas() override { return surface_->BackBufferCanvas(); }
+  Canvas& PaintBoxCanvas() override { return surface_->BackBufferCanvas(); }
+  void OverlayDrawn() override;
+  std::unique_ptr<DisplayDevice> CreateDisplayDC() override;
+  std::unique_ptr<TBitmap> CreateBitmap() override;
+  void ShowError(const std::string& message) override;
+  Registry& UserRegistry() override { return registry_; }
+
+  // The see-through shape last set: what of the window shows (empty
+  // while the whole window does).
+  const QRegion& SeeThroughShape() const { return surface_->SeeThroughShape(); }
+
+  // Runs a handler of the form the way the message loop does.
+  template <typename F>
+  void Dispatch(F&& f);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  // The mouse over the drawing area, passed to the paint box model.
+  void DrawingAreaMouse(QMouseEvent* event);
+  // A key pressed in a control, or in the window (focused null).
+  void SendKeyDown(TControl* focused, QKeyEvent* event);
+
+  int32_t pixelsPerInch_;
+  // The per-user settings file.
+  RegFileRegistry registry_{DefaultRegistryFilePath()};
+  // For waiting on the window manager, and for reading the desktop: the
+  // form's display device borrows it, so it outlives the form.
+  X11WatchConnection watch_;
+  WindowPlacement placement_;
+  // Outlives the form, which draws on its canvas.
+  std::unique_ptr<OverlaySurface> surface_;
+  // Outlives the form, whose controls' Changed callbacks call into it.
+  ControlMirror controls_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace glasslate

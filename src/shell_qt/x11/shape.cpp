@@ -1,0 +1,115 @@
+#include "shell_qt/x11/shape.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "shell_qt/x11/toolkit_connection.h"
+
+namespace glasslate {
+
+namespace {
+
+// The most rectangles one request without the big-request encoding holds:
+// 65535 four-byte units, less the 16-byte header, 8 bytes a rectangle.
+constexpr size_t kRectsPerRequest = (65535 * 4 - 16) / 8;
+
+int16_t ToCoordinate(int v) { return static_cast<int16_t>(std::clamp(v, INT16_MIN, INT16_MAX)); }
+uint16_t ToExtent(int v) { return static_cast<uint16_t>(std::clamp(v, 0, static_cast<int>(UINT16_MAX))); }
+
+}  // namespace
+
+struct X11Shape::Native {
+  xcb_connection_t* connection;
+  QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
+  xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
+  xcb_atom_t compositorSelection = XCB_NONE;
+};
+
+std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
+  xcb_connection_t* connection = ToolkitXcbConnection();
+  if (!connection) return nullptr;
+  // Known to the connection already: the toolkit asked for it at start.
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+  if (!shape || !shape->present) return nullptr;
+  return std::unique_ptr<X11Shape>(new X11Shape(std::make_unique<Native>(Native{connection, &window})));
+}
+
+X11Shape::X11Shape(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+
+X11Shape::~X11Shape() {
+  if (native_->builder) xcb_destroy_window(native_->connection, native_->builder);
+}
+
+void X11Shape::Set(const QRegion& region, bool remap) {
+  Native& n = *native_;
+  const auto window = static_cast<xcb_window_t>(n.widget->winId());
+  if (remap) xcb_unmap_window(n.connection, window);
+  SetOn(window, region);
+  if (remap) xcb_map_window(n.connection, window);
+}
+
+bool X11Shape::CompositorRuns() {
+  Native& n = *native_;
+  if (!n.compositorSelection) {
+    // Screen 0: the program's windows are on the default screen.
+    const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        n.connection, xcb_intern_atom(n.connection, 0, sizeof name - 1, name), nullptr);
+    if (!atom) return false;
+    n.compositorSelection = atom->atom;
+    std::free(atom);
+  }
+  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+      n.connection, xcb_get_selection_owner(n.connection, n.compositorSelection), nullptr);
+  const bool owned = owner && owner->owner != XCB_NONE;
+  std::free(owner);
+  return owned;
+}
+
+void X11Shape::SetOn(uint32_t window, const QRegion& region) {
+  Native& n = *native_;
+  // A region's rectangles run in bands top to bottom, left to right within
+  // a band: the server takes them as they are, without sorting them again.
+  std::vector<xcb_rectangle_t> rects;
+  rects.reserve(static_cast<size_t>(region.rectCount()));
+  for (const QRect& r : region)
+    rects.push_back({ToCoordinate(r.x()), ToCoordinate(r.y()), ToExtent(r.width()), ToExtent(r.height())});
+  if (rects.size() <= kRectsPerRequest) {
+    xcb_shape_rectangles(n.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window,
+                         0, 0, static_cast<uint32_t>(rects.size()), rects.data());
+    return;
+  }
+  if (!n.builder) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(n.connection, xcb_get_geometry(n.connection, window), nullptr);
+    if (!geometry) return;  // the window is gone
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    n.builder = xcb_generate_id(n.connection);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(n.connection, XCB_COPY_FROM_PARENT, n.builder, root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  }
+  // A piece that ends inside a band is still in band order: the next
+  // piece adds the rest of the band.
+  for (size_t at = 0; at < rects.size(); at += kRectsPerRequest) {
+    const size_t count = std::min(kRectsPerRequest, rects.size() - at);
+    xcb_shape_rectangles(n.connection, at == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_YX_BANDED, n.builder, 0, 0, static_cast<uint32_t>(count), rects.data() + at);
+  }
+  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING, window, 0, 0,
+                    n.builder);
+}
+
+void X11Shape::Clear() {
+  xcb_shape_mask(native_->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                 static_cast<xcb_window_t>(native_->widget->winId()), 0, 0, XCB_NONE);
+}
+
+}  // namespace glasslate

@@ -69,11 +69,12 @@ TEST_F(ToolbarTest, ThirtyWheelNotchesShowThreeExactly) {
 }
 
 TEST_F(ToolbarTest, ThreeStepsShowPointThreeWithoutDrift) {
+  // Three additions of 0.1 in doubles make 0.30000000000000004: the offset
+  // must be exactly the 0.3 the field shows.
   uint16_t up = VK_UP;
   for (int i = 0; i < 3; ++i) Input([&] { form.FormKeyDown(form.Edit2, up, ssShift); });
   EXPECT_EQ(form.Edit2.Text(), "0.3");
   EXPECT_EQ(form.Offset, 0.3);
-  EXPECT_NE(0.1 + 0.1 + 0.1, 0.3);
 }
 
 TEST_F(ToolbarTest, WheelIsIgnoredInCaptureModesButShiftArrowsStillStep) {

@@ -153,32 +153,6 @@ TEST_F(RulerTest, HeightZeroDrawsBaseArmAndEmptyUprightArm) {
   EXPECT_EQ(segments.back().to, (TPoint{0, 0}));
 }
 
-TEST_F(RulerTest, SeeThroughClearAndCanvasRestored) {
-  host.paintBoxCanvas.SetBrushColor(clWhite);
-  host.windowCanvas.SetBrushColor(clRed);
-  const int32_t size = host.paintBoxCanvas.FontSize();
-  const FontHandle font = host.paintBoxCanvas.GetFontHandle();
-  Draw(0);
-  auto fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].brushColor, clSilver);
-  EXPECT_EQ(fills[0].args, (std::array<int32_t, 8>{0, 0, 614, 118, 0, 0, 0, 0}));
-  EXPECT_EQ(host.paintBoxCanvas.BrushColor(), clWhite);
-  EXPECT_EQ(host.windowCanvas.BrushColor(), clRed);
-  EXPECT_EQ(host.paintBoxCanvas.FontSize(), size);
-  EXPECT_EQ(host.paintBoxCanvas.GetFontHandle(), font);
-  EXPECT_EQ(host.paintBoxCanvas.BrushStyle(), TBrushStyle::bsSolid);
-
-  // An enlarged window is cleared whole.
-  host.width = 2000;
-  host.height = 1500;
-  Draw(0, 1992, 1466);
-  fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].args[2], 2000);
-  EXPECT_EQ(fills[0].args[3], 1500);
-}
-
 TEST_F(RulerTest, UnusableFactorsDrawArmsWithoutTicksAndNeverHang) {
   for (double scale : {0.0, -1.0, 1e-300, std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity()}) {

@@ -198,8 +198,18 @@ TEST_F(ToolbarTest, ASwatchIsClickedOnlyByALeftPressReleasedOverIt) {
 }
 
 TEST_F(ToolbarTest, ExitCloses) {
-  Input([&] { form.Button1.Click(); });
-  EXPECT_EQ(host.closes, 1);
+  // Exit shows only over a frozen picture; a click on it closes the window
+  // once; back on a gauge it is hidden again.
+  for (TRadioButton* capture : {&form.RadioButton4, &form.RadioButton5}) {
+    Input([&] { capture->SetChecked(true); });
+    ASSERT_TRUE(form.Button1.Visible());
+    const int closes = host.closes;
+    Input([&] { form.Button1.Click(); });
+    EXPECT_EQ(host.closes, closes + 1);
+    Input([&] { form.RadioButton1.SetChecked(true); });
+    EXPECT_FALSE(form.Button1.Visible());
+  }
+  EXPECT_TRUE(host.errors.empty());
 }
 
 TEST_F(ToolbarTest, KeysReachTheWindowFromItselfAndTheEntryFieldsOnly) {

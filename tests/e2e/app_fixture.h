@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "colours.h"
 #include "glasslate_app.h"
 #include "screen_image.h"
 #include "test_windows.h"
@@ -23,9 +24,6 @@
 
 namespace e2e {
 
-// The backdrop's colour: none of the colours the program draws with.
-constexpr uint32_t kDesktop = 0x2E8B57;
-constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr auto kScreenTimeout = std::chrono::seconds(10);
@@ -88,6 +86,7 @@ class AppFixture : public ::testing::Test {
   // Closes the window as its close box does and waits for the program's end.
   std::optional<ExitStatus> CloseApp();
   std::optional<ExitStatus> WaitForExit() { return app_->Proc().WaitFor(kStartTimeout); }
+  std::chrono::milliseconds ScreenTimeout() const { return kScreenTimeout; }
 
   // Polls the screen area until `check` finds nothing wrong.
   ::testing::AssertionResult ScreenShows(const Rect& area, const ScreenCheck& check,

@@ -3,41 +3,37 @@
 #include <X11/keysym.h>
 
 #include "app_fixture.h"
+#include "focus_cases.h"
 #include "openbox_config.h"
 
 namespace e2e {
-namespace {
 
 // Clicks and keys reach the program as fast as they come.
 class FocusTest : public AppFixture {
  protected:
   FocusTest() { windowManagerConfig_ = OpenboxConfigLeavingClicks(); }
+
+  // StartApp has waited for the window to be active.
+  ::testing::AssertionResult KeysReachTheWindow() { return ::testing::AssertionSuccess(); }
+  ::testing::AssertionResult FieldReads(const Rect&, Spot field, const std::string& text) {
+    std::string read;
+    if (Eventually("the field holds every key typed", [&] { return (read = EditText(field)) == text; }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the field reads \"" << read << "\", not \"" << text << "\"";
+  }
+  ::testing::AssertionResult NoFactorStored() {
+    const std::optional<std::string> settings = App().ReadSettings();
+    if (!settings) return ::testing::AssertionFailure() << "no settings file";
+    if (settings->find("Scall") != std::string::npos)
+      return ::testing::AssertionFailure() << "a factor was stored:\n" << *settings;
+    return ::testing::AssertionSuccess();
+  }
 };
 
-TEST_F(FocusTest, AClickIntoEdit2RightAfterAModeChangeKeepsTheKeysTypedThere) {
-  StartApp();
-  const Rect c = Client();
-  constexpr int kRounds = 40;
-  // Each round: a mode button, at once a click into Edit2, End and a "0"
-  // (Offset stays 0, so every drawing is alike). All of it is queued before
-  // the program has handled the first mode change.
-  for (int i = 0; i < kRounds; ++i) {
-    const Spot mode = i % 2 == 0 ? toolbar::kCircle : toolbar::kLine;
-    Input().QueueClick(c.x + mode.x, c.y + mode.y);
-    Input().QueueClick(c.x + toolbar::kEdit2.x, c.y + toolbar::kEdit2.y);
-    Input().QueueKey(XK_End);
-    Input().QueueKey(XK_0);
-  }
-  Input().Send();
-  const std::string expected(kRounds + 1, '0');
-  std::string edit2;
-  EXPECT_TRUE(Eventually("Edit2 holds every key typed", [&] { return (edit2 = EditText(toolbar::kEdit2)) == expected; }))
-      << "Edit2 reads \"" << edit2 << "\"";
-  EXPECT_EQ(EditText(toolbar::kEdit1), "1.025");
-  const std::optional<std::string> settings = App().ReadSettings();
-  ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->find("Scall"), std::string::npos) << "a factor was stored:\n" << *settings;
-}
+// The case the Windows program passes under Wine too.
+INSTANTIATE_TYPED_TEST_SUITE_P(FocusTest, FocusCasesTest, ::testing::Types<FocusTest>);
+
+namespace {
 
 TEST_F(FocusTest, KeysTypedRightAfterAModeChangeByKeyboardLandInEdit1) {
   StartApp();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "ruler_pixels.h"
 #include "screen_checks.h"
 
 namespace e2e {
@@ -12,11 +11,8 @@ namespace {
 
 using RulerTest = AppFixture;
 
-TEST_F(RulerTest, CornerMatchesTheDocumentedTicksPixelForPixel) {
-  StartApp();
-  const Rect corner = InClient(kRulerCorner.x, kRulerCorner.y, kRulerCorner.width, kRulerCorner.height);
-  EXPECT_TRUE(ScreenShows(corner, [&](const ScreenImage& img) { return RulerCornerProblem(img, corner, kBlack, kDesktop); }));
-}
+// The corner pixel for pixel: WindowCasesTest (window_cases.h), which the
+// Windows program passes too.
 
 TEST_F(RulerTest, LongTicksAlongTheBaseAndUpTheSide) {
   StartApp();

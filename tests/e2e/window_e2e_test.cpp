@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 #include "screen_checks.h"
+#include "window_cases.h"
 
 namespace e2e {
 namespace {
@@ -14,6 +15,9 @@ constexpr int kClientHeight = 84;
 constexpr int kToolbarHeight = 17;
 
 using WindowTest = AppFixture;
+
+// The cases the Windows program passes under Wine too.
+INSTANTIATE_TYPED_TEST_SUITE_P(WindowTest, WindowCasesTest, ::testing::Types<AppFixture>);
 
 TEST_F(WindowTest, OpensTitledAtItsPlaceWithItsClientSize) {
   StartApp();
@@ -50,35 +54,6 @@ TEST_F(WindowTest, StaysAboveAWindowRaisedLater) {
         AllPixels(img, {client.x, client.y + 20, 1, 60}, kBlack, "the upright arm on top"),
     });
   }));
-}
-
-TEST_F(WindowTest, KeyColourShowsAndPassesClicksToWhatLiesBeneath) {
-  StartApp();
-  const Rect client = Client();
-  const Rect below = {client.x, client.y + kToolbarHeight, client.width, client.height - kToolbarHeight};
-  // No key-colour pixel and no grey halo anywhere under the toolbar: only
-  // the ruler's black and the desktop beneath.
-  EXPECT_TRUE(ScreenShows(below, [&](const ScreenImage& img) {
-    return FirstProblem({
-        OnlyColours(img, below, {kBlack, kDesktop}, "drawing area"),
-        AllPixels(img, {client.x + 60, client.y + kToolbarHeight, 540, 20}, kDesktop, "above the labels"),
-    });
-  }));
-  // The toolbar strip itself is opaque.
-  const ScreenImage toolbar = GrabScreen(Dpy(), {client.x, client.y, client.width, kToolbarHeight});
-  EXPECT_EQ(CountColour(toolbar, {client.x, client.y, client.width, kToolbarHeight}, kDesktop), 0);
-
-  Desk().TakePresses();
-  // A click on a black pixel (the upright arm at column 0) stays with the
-  // program; one on a see-through pixel reaches the desktop. Events keep
-  // their order, so a first click that leaked would arrive first.
-  ClickClient(0, 50);
-  ClickClient(100, 60);
-  const std::vector<Press> presses = Desk().WaitForPresses(kScreenTimeout);
-  ASSERT_EQ(presses.size(), 1u);
-  EXPECT_EQ(presses[0].rootX, client.x + 100);
-  EXPECT_EQ(presses[0].rootY, client.y + 60);
-  EXPECT_EQ(presses[0].button, 1u);
 }
 
 TEST_F(WindowTest, EnlargedWindowIsClearedAndRedrawnWhole) {

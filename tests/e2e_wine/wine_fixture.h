@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "colours.h"
 #include "process.h"
 #include "screen_image.h"
 #include "test_windows.h"
@@ -21,8 +22,6 @@
 
 namespace e2e {
 
-constexpr uint32_t kDesktop = 0x2E8B57;
-constexpr uint32_t kBlack = 0x000000;
 constexpr int kClientWidth = 606;
 constexpr int kClientHeight = 84;
 constexpr int kToolbarHeight = 17;
@@ -78,6 +77,7 @@ class WineFixture : public ::testing::Test {
                                          std::chrono::milliseconds timeout = kScreenTimeout);
   ::testing::AssertionResult Eventually(const std::string& what, const std::function<bool()>& condition,
                                         std::chrono::milliseconds timeout = kScreenTimeout);
+  std::chrono::milliseconds ScreenTimeout() const { return kScreenTimeout; }
 
   // Runs `wine reg` with the arguments in the test's prefix.
   RegResult Reg(const std::vector<std::string>& args);

@@ -31,9 +31,11 @@ desktop-file-validate /usr/share/applications/org.glasslate.Glasslate.desktop ||
 appstreamcli validate --no-net /usr/share/metainfo/org.glasslate.Glasslate.metainfo.xml >/dev/null ||
   fail "appstreamcli validate"
 
-GLASSLATE_E2E_PROGRAM=/usr/bin/glasslate "$e2e" \
-  --gtest_filter='WindowTest.OpensTitledAtItsPlaceWithItsClientSize:RulerTest.CornerMatchesTheDocumentedTicksPixelForPixel' ||
-  fail "the installed program's window"
+# Both cases, or a renamed one would drop out of the filter unseen.
+window=$(GLASSLATE_E2E_PROGRAM=/usr/bin/glasslate "$e2e" \
+  --gtest_filter='WindowTest.OpensTitledAtItsPlaceWithItsClientSize:*WindowCasesTest*.RulerCornerMatchesTheDocumentedTicksPixelForPixel') ||
+  { echo "$window"; fail "the installed program's window"; }
+grep -q '^\[  PASSED  \] 2 tests\.$' <<<"$window" || { echo "$window"; fail "the window's two cases did not both run"; }
 
 trap - EXIT
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q glasslate >/dev/null || fail "apt could not remove glasslate"

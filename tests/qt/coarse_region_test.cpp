@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "region_of.h"
+
 namespace glasslate {
 namespace {
 
-QRegion FromRects(const std::vector<QRect>& rects) {
-  QRegion region;
-  for (const QRect& r : rects) region += r;
-  return region;
-}
+using testing::RegionOf;
 
 // Dots every `step` pixels in both directions over width x height, from
 // `origin`: as many rectangles as dots, the worst a region can be.
@@ -43,14 +41,14 @@ TEST(CoarseRegionTest, CoversTheRegionWithinItsBoundsInAtMostSoManyRectangles) {
        [] {
          std::vector<QRect> rects;
          for (int i = 0; i < 5000; ++i) rects.push_back(QRect(i, i, 1, 1));
-         return FromRects(rects);
+         return RegionOf(rects);
        },
        100},
       {"a ruler's ticks and a toolbar",
        [] {
          std::vector<QRect> rects{QRect(0, 0, 606, 17)};
          for (int x = 0; x < 3800; x += 4) rects.push_back(QRect(x, 2000 + (x % 40 == 0 ? 0 : 20), 1, 60));
-         return FromRects(rects);
+         return RegionOf(rects);
        },
        1000},
       {"so few allowed that only the bounds will do", [] { return Dots(QPoint(5, 5), 100, 100, 2); }, 1},

@@ -5,16 +5,13 @@
 
 #include <QRegion>
 
+#include "region_of.h"
 #include "shell_qt/x11/put_blocks.h"
 
 namespace glasslate {
 namespace {
 
-QRegion Of(const std::vector<QRect>& rects) {
-  QRegion r;
-  for (const QRect& rect : rects) r += rect;
-  return r;
-}
+using testing::RegionOf;
 
 TEST(PutBlocksTest, CoverTheRegionAndJoinBandsOnlyWhenThatIsCheaper) {
   // A ruler's shape in tiles: a full-width strip on top, a narrow one down
@@ -30,12 +27,12 @@ TEST(PutBlocksTest, CoverTheRegionAndJoinBandsOnlyWhenThatIsCheaper) {
   for (const Case& c : {Case{0, 4}, Case{500'000, 3}, Case{int64_t{1} << 40, 1}}) {
     const std::vector<QRect> blocks = PutBlocks(region, c.requestCost);
     EXPECT_EQ(blocks.size(), c.blocks) << "request cost " << c.requestCost;
-    EXPECT_TRUE((region - Of(blocks)).isEmpty()) << "request cost " << c.requestCost;
+    EXPECT_TRUE((region - RegionOf(blocks)).isEmpty()) << "request cost " << c.requestCost;
     // Blocks never overlap, so no pixel goes out twice.
     int64_t area = 0;
     for (const QRect& b : blocks) area += int64_t{b.width()} * b.height();
     int64_t covered = 0;
-    for (const QRect& r : Of(blocks)) covered += int64_t{r.width()} * r.height();
+    for (const QRect& r : RegionOf(blocks)) covered += int64_t{r.width()} * r.height();
     EXPECT_EQ(area, covered) << "request cost " << c.requestCost;
   }
   EXPECT_TRUE(PutBlocks(QRegion(), 100).empty());

@@ -225,10 +225,22 @@ TEST_F(QtCanvasTest, AbsurdCoordinatesAreClippedOrSkipped) {
   canvas.MoveTo(small, 20);
   canvas.LineTo(big, 20);
   EXPECT_EQ(At(32, 20), 0xFF000000u);
+  // The outline of a circle round the whole 32-bit plane and a text at its
+  // far corner lie wholly off the picture: nothing of them shows.
+  canvas.Flush();
+  const QImage lined = image.copy();
   canvas.Arc(small, small, big, big, 0, 0, 0, 0);
-  canvas.Ellipse(small, small, big, big);
   canvas.TextOut(big, big, "x");
-  SUCCEED();
+  canvas.Flush();
+  EXPECT_EQ(image, lined);
+  // That circle filled covers the picture: every pixel takes the brush.
+  canvas.SetBrushColor(clWhite);
+  canvas.Ellipse(small, small, big, big);
+  canvas.Flush();
+  int white = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) white += image.pixel(x, y) == 0xFFFFFFFFu;
+  EXPECT_EQ(white, image.width() * image.height());
 }
 
 TEST(SeeThroughMaskTest, KeyPixelsAreLeftOutAndTheToolbarKept) {

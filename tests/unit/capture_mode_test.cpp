@@ -126,10 +126,18 @@ TEST_F(CaptureModeTest, AFailedCaptureIsReportedAndTheRulerStays) {
 }
 
 TEST_F(CaptureModeTest, RedrawWithoutAPictureChangesNothing) {
-  form.Mode = modeMeasure;
-  host.paintBoxCanvas.Clear();
-  form.RedrawOverlay();
-  EXPECT_TRUE(host.paintBoxCanvas.Calls().empty());
+  for (int32_t mode : {modeMeasure, modeArc}) {
+    form.Mode = mode;
+    ASSERT_FALSE(form.Snapshot);
+    host.paintBoxCanvas.Clear();
+    host.windowCanvas.Clear();
+    const int drawn = host.overlaysDrawn;
+    form.RedrawOverlay();
+    // No gauge in its place, no clear, and nothing for the shell to show.
+    EXPECT_TRUE(host.paintBoxCanvas.Calls().empty()) << mode;
+    EXPECT_TRUE(host.windowCanvas.Calls().empty()) << mode;
+    EXPECT_EQ(host.overlaysDrawn, drawn) << mode;
+  }
 }
 
 TEST_F(CaptureModeTest, ClosingInCaptureFreesThePicture) {

@@ -165,27 +165,17 @@ TEST_F(CircleGaugeTest, AdjustableCircleAndItsLabel) {
   }
 }
 
-TEST_F(CircleGaugeTest, SeeThroughClearFirstAndCanvasRestored) {
-  host.paintBoxCanvas.SetBrushColor(clYellow);
-  host.windowCanvas.SetBrushColor(clAqua);
+TEST_F(CircleGaugeTest, LinesAndCirclesTakeThePenAndTheAdjustableLabelTheFontAsChosen) {
+  // The clear before and the canvases put back: gauge_clear_first_test.cpp.
   host.paintBoxCanvas.SetPenColor(clLime);
   host.paintBoxCanvas.SetFontSize(11);
   Draw(0);
-  const auto fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].brushColor, clSilver);
-  EXPECT_EQ(fills[0].args, (std::array<int32_t, 8>{0, 0, 614, 118, 0, 0, 0, 0}));
-  // Lines and circles in the pen as chosen.
   for (const DrawCall& c : host.paintBoxCanvas.Calls()) {
     if (c.op == DrawOp::Arc || c.op == DrawOp::LineTo) {
       EXPECT_EQ(c.penColor, clLime) << c.ToString();
     }
   }
   EXPECT_EQ(host.paintBoxCanvas.CallsOf(DrawOp::TextOut).back().fontSize, 11);
-  EXPECT_EQ(host.paintBoxCanvas.FontSize(), 11);
-  EXPECT_EQ(host.paintBoxCanvas.PenColor(), clLime);
-  EXPECT_EQ(host.paintBoxCanvas.BrushColor(), clYellow);
-  EXPECT_EQ(host.windowCanvas.BrushColor(), clAqua);
 }
 
 TEST_F(CircleGaugeTest, AbsurdOffsetsSaturate) {

@@ -190,21 +190,6 @@ TEST_F(ProtractorTest, ZeroAndNegativeRadius) {
   EXPECT_EQ(steps[90].to, (TPoint{313, 20}));
 }
 
-TEST_F(ProtractorTest, SeeThroughClearAndCanvasRestored) {
-  host.paintBoxCanvas.SetBrushColor(clYellow);
-  host.windowCanvas.SetBrushColor(clAqua);
-  host.paintBoxCanvas.SetPenColor(clFuchsia);
-  host.paintBoxCanvas.SetFontSize(11);
-  Draw(0);
-  const auto fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].brushColor, clSilver);
-  EXPECT_EQ(host.paintBoxCanvas.FontSize(), 11);
-  EXPECT_EQ(host.paintBoxCanvas.PenColor(), clFuchsia);
-  EXPECT_EQ(host.paintBoxCanvas.BrushColor(), clYellow);
-  EXPECT_EQ(host.windowCanvas.BrushColor(), clAqua);
-}
-
 TEST_F(ProtractorTest, AbsurdOffsetsAndSizesNeverBreakTheScale) {
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();

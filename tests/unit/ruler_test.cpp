@@ -153,32 +153,6 @@ TEST_F(RulerTest, HeightZeroDrawsBaseArmAndEmptyUprightArm) {
   EXPECT_EQ(segments.back().to, (TPoint{0, 0}));
 }
 
-TEST_F(RulerTest, SeeThroughClearAndCanvasRestored) {
-  host.paintBoxCanvas.SetBrushColor(clWhite);
-  host.windowCanvas.SetBrushColor(clRed);
-  const int32_t size = host.paintBoxCanvas.FontSize();
-  const FontHandle font = host.paintBoxCanvas.GetFontHandle();
-  Draw(0);
-  auto fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].brushColor, clSilver);
-  EXPECT_EQ(fills[0].args, (std::array<int32_t, 8>{0, 0, 614, 118, 0, 0, 0, 0}));
-  EXPECT_EQ(host.paintBoxCanvas.BrushColor(), clWhite);
-  EXPECT_EQ(host.windowCanvas.BrushColor(), clRed);
-  EXPECT_EQ(host.paintBoxCanvas.FontSize(), size);
-  EXPECT_EQ(host.paintBoxCanvas.GetFontHandle(), font);
-  EXPECT_EQ(host.paintBoxCanvas.BrushStyle(), TBrushStyle::bsSolid);
-
-  // An enlarged window is cleared whole.
-  host.width = 2000;
-  host.height = 1500;
-  Draw(0, 1992, 1466);
-  fills = host.windowCanvas.CallsOf(DrawOp::FillRect);
-  ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].args[2], 2000);
-  EXPECT_EQ(fills[0].args[3], 1500);
-}
-
 TEST_F(RulerTest, UnusableFactorsDrawArmsWithoutTicksAndNeverHang) {
   for (double scale : {0.0, -1.0, 1e-300, std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity()}) {
@@ -191,10 +165,45 @@ TEST_F(RulerTest, UnusableFactorsDrawArmsWithoutTicksAndNeverHang) {
 }
 
 TEST_F(RulerTest, AbsurdOffsetsAndSizesSaturateInsteadOfOverflowing) {
-  for (double offset : {1e300, -1e300, 1e18, 45.0}) {
-    Draw(offset, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max());
-    EXPECT_FALSE(segments.empty());
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  // A window of 2^31 - 1 pixels each way: the arms are some 10^9 pixels
+  // long, too many ticks to walk, so each arm is its bare line. Where an end
+  // lies past the 32-bit range it stops at the edge of the range; nothing
+  // wraps round to the other side.
+  struct Case {
+    double offset;
+    Segment base, upright;
+  };
+  const Case cases[] = {
+      // Not turned: along the bottom edge and up the left one.
+      {0, {{0, kMax}, {kMax, kMax}}, {{0, kMax}, {0, 0}}},
+      // H sin 45 = 1518500249; the base arm's end at x = 2680710024 is cut
+      // to the range, the upright one's ends inside it.
+      {45, {{1518500249, kMax}, {kMax, 985273871}}, {{1518500249, kMax}, {-341275143, 287708254}}},
+      // The base arm of H (1 + sin 45) pixels is 2^31 - 1 long as drawn and
+      // its end, below the bottom, is cut to the range.
+      {-45, {{-1518500249, kMax}, {1073741823, kMax}}, {{-1518500249, kMax}, {341275143, 287708254}}},
+      // A quarter turn (a little more with the truncated degree): the
+      // upright arm, H sqrt 2 long, runs left along the bottom edge.
+      {90, {{kMax, kMax}, {kMax - 1, 0}}, {{kMax, kMax}, {-889516851, kMax}}},
+  };
+  for (const Case& c : cases) {
+    Draw(c.offset, kMax, kMax);
+    ASSERT_EQ(segments.size(), 2u) << c.offset;
+    EXPECT_EQ(segments[0], c.base) << c.offset;
+    EXPECT_EQ(segments[1], c.upright) << c.offset;
   }
+  // Turns far beyond a full circle: still the two bare arms from one corner
+  // on the bottom edge, with ends cut to the range where they pass it.
+  for (double offset : {1e300, -1e300, 1e18}) {
+    Draw(offset, kMax, kMax);
+    ASSERT_EQ(segments.size(), 2u) << offset;
+    EXPECT_EQ(segments[0].from.y, kMax) << offset;
+    EXPECT_EQ(segments[1].from, segments[0].from) << offset;
+  }
+  Draw(1e300, kMax, kMax);
+  EXPECT_EQ(segments[0].to, (TPoint{kMin, kMax}));
 }
 
 }  // namespace

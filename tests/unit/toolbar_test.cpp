@@ -69,11 +69,12 @@ TEST_F(ToolbarTest, ThirtyWheelNotchesShowThreeExactly) {
 }
 
 TEST_F(ToolbarTest, ThreeStepsShowPointThreeWithoutDrift) {
+  // Three additions of 0.1 in doubles make 0.30000000000000004: the offset
+  // must be exactly the 0.3 the field shows.
   uint16_t up = VK_UP;
   for (int i = 0; i < 3; ++i) Input([&] { form.FormKeyDown(form.Edit2, up, ssShift); });
   EXPECT_EQ(form.Edit2.Text(), "0.3");
   EXPECT_EQ(form.Offset, 0.3);
-  EXPECT_NE(0.1 + 0.1 + 0.1, 0.3);
 }
 
 TEST_F(ToolbarTest, WheelIsIgnoredInCaptureModesButShiftArrowsStillStep) {
@@ -197,8 +198,18 @@ TEST_F(ToolbarTest, ASwatchIsClickedOnlyByALeftPressReleasedOverIt) {
 }
 
 TEST_F(ToolbarTest, ExitCloses) {
-  Input([&] { form.Button1.Click(); });
-  EXPECT_EQ(host.closes, 1);
+  // Exit shows only over a frozen picture; a click on it closes the window
+  // once; back on a gauge it is hidden again.
+  for (TRadioButton* capture : {&form.RadioButton4, &form.RadioButton5}) {
+    Input([&] { capture->SetChecked(true); });
+    ASSERT_TRUE(form.Button1.Visible());
+    const int closes = host.closes;
+    Input([&] { form.Button1.Click(); });
+    EXPECT_EQ(host.closes, closes + 1);
+    Input([&] { form.RadioButton1.SetChecked(true); });
+    EXPECT_FALSE(form.Button1.Visible());
+  }
+  EXPECT_TRUE(host.errors.empty());
 }
 
 TEST_F(ToolbarTest, KeysReachTheWindowFromItselfAndTheEntryFieldsOnly) {

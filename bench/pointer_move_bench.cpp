@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "shell_qt/see_through/make_overlay_surface.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/window/main_window.h"
 #include "shell_qt/desktop_capture/x11_desktop.h"
 
@@ -58,7 +60,13 @@ void FillPicture(QImage& image) {
 void BM_PointerMove(benchmark::State& state) {
   const auto what = static_cast<What>(state.range(0));
   const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-  MainWindow window(96, what == kLineFullRestore ? glasslate::Restore::kFull : glasslate::Restore::kPartial);
+  const glasslate::Session session = glasslate::LookAtSession();
+  // The full restore's baseline: the session's surface, its canvas told to
+  // copy every pixel each time.
+  const auto restore = what == kLineFullRestore ? glasslate::Restore::kFull : glasslate::Restore::kPartial;
+  MainWindow window(session, 96, [&](QWidget& top, glasslate::OverlayHooks hooks) {
+    return glasslate::MakeOverlaySurface(session, top, 96, std::move(hooks), restore);
+  });
   window.ShowFirstTime();
   window.SetBorderStyle(glasslate::TBorderStyle::bsNone);
   window.SetTransparentColor(false);

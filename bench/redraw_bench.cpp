@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/startup/heap_tuning.h"
 #include "shell_qt/window/main_window.h"
 #include "shell_qt/x11/toolkit_connection.h"
@@ -96,7 +97,8 @@ bool ShowAtSize(MainWindow& window, benchmark::State& state) {
 
 // Mode code in range(0); window client size in range(1) x range(2).
 void BM_Redraw(benchmark::State& state) {
-  MainWindow window(96);
+  const glasslate::Session session = glasslate::LookAtSession();
+  MainWindow window(session, 96);
   // Measured on the window as the user sees it: mapped, at its new size.
   if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
@@ -121,7 +123,8 @@ void BM_Redraw(benchmark::State& state) {
 // what lies beneath a shape of thousands of rectangles is work the server
 // does whoever sets the shape.
 void BM_ShapeChange(benchmark::State& state) {
-  MainWindow window(96);
+  const glasslate::Session session = glasslate::LookAtSession();
+  MainWindow window(session, 96);
   if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
   QRegion shapes[2];

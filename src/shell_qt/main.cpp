@@ -19,6 +19,7 @@
 #include "shell_qt/startup/font_config_warm_up.h"
 #include "shell_qt/canvas/font_face.h"
 #include "shell_qt/startup/heap_tuning.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/window/main_window.h"
 #include "shell_qt/window/toolbar_style.h"
 #include "shell_qt/wayland/session.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   glasslate::FontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
   fontConfig.Wait();
+  const glasslate::Session session = glasslate::LookAtSession();
 
   const int32_t pixelsPerInch = glasslate::ReadScreenPixelsPerInch();
   const glasslate::LogFont windowFont = glasslate::WindowFont(pixelsPerInch);
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
 
   return glasslate::GuardedEntry(
       [&] {
-        glasslate::MainWindow window(pixelsPerInch);
+        glasslate::MainWindow window(session, pixelsPerInch);
         window.ShowFirstTime();
         if (missingFont)
           QTimer::singleShot(0, &window, [&window, &missingFont] { window.ShowError(missingFont->toStdString()); });

@@ -15,7 +15,7 @@
 #include "gauges/protractor.h"
 #include "gauges/ruler.h"
 #include "shell_qt/canvas/qt_canvas.h"
-#include "shell_qt/see_through/shaped_x11_surface.h"
+#include "shell_qt/see_through/toolkit_mask_surface.h"
 #include "shell_qt/window/window_placement.h"
 
 namespace glasslate {
@@ -46,8 +46,8 @@ TEST(DrawnPartTest, AWindowLargerThanTheDesktopIsDrawnAsFarAsTheDesktopReaches) 
   const QSize window = desktop * 2;
   for (const Drawing& d : kDrawings) {
     QWidget top;
-    ShapedX11Surface surface(top, 96, Restore::kPartial,
-                             OverlayHooks{[] {}, [](QMouseEvent*) {}, [](QWheelEvent*) {}, [] { return QRect(); }, [] {}});
+    ToolkitMaskSurface surface(top, 96,
+                               OverlayHooks{[] {}, [](QMouseEvent*) {}, [](QWheelEvent*) {}, [] { return QRect(); }, [] {}});
     surface.Resize(window, false);
     auto& drawn = static_cast<QtCanvas&>(surface.BackBufferCanvas());
     ASSERT_NE(drawn.Image(), nullptr);

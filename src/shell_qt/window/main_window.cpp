@@ -11,7 +11,6 @@
 #include "shell_qt/window/error_box.h"
 #include "shell_qt/window/input_mapping.h"
 #include "shell_qt/desktop_capture/picture_display.h"
-#include "shell_qt/see_through/shaped_x11_surface.h"
 #include "shell_qt/desktop_capture/wayland_desktop.h"
 #include "shell_qt/wayland/session.h"
 #include "shell_qt/x11/configure_wait.h"
@@ -38,7 +37,12 @@ void MainWindow::Dispatch(F&& f) {
   RunHandler(*this, std::forward<F>(f));
 }
 
-MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
+MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch)
+    : MainWindow(session, pixelsPerInch, [&session, pixelsPerInch](QWidget& window, OverlayHooks hooks) {
+        return MakeOverlaySurface(session, window, pixelsPerInch, std::move(hooks));
+      }) {}
+
+MainWindow::MainWindow(const Session&, int32_t pixelsPerInch, const OverlaySurfaceMaker& makeSurface)
     : pixelsPerInch_(pixelsPerInch),
       placement_(*this, watch_, pixelsPerInch),
       controls_(
@@ -47,11 +51,8 @@ MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
   setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
-  // A Wayland compositor takes no shape from a window: what shows through is
-  // what the window leaves transparent.
-  if (ToolkitOnWayland()) setAttribute(Qt::WA_TranslucentBackground);
-  surface_ = std::make_unique<ShapedX11Surface>(
-      *this, pixelsPerInch, restore,
+  surface_ = makeSurface(
+      *this,
       OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
                    [this](QMouseEvent* event) { DrawingAreaMouse(event); },
                    [this](QWheelEvent* event) { wheelEvent(event); },

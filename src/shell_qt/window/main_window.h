@@ -11,20 +11,24 @@
 #include "platform/host.h"
 #include "settings/linux/reg_file_registry.h"
 #include "shell_qt/window/control_mirror.h"
+#include "shell_qt/see_through/make_overlay_surface.h"
 #include "shell_qt/see_through/overlay_surface.h"
-#include "shell_qt/canvas/qt_canvas.h"
 #include "shell_qt/window/window_placement.h"
 #include "shell_qt/x11/configure_wait.h"
 
 namespace glasslate {
 
+struct Session;
+
 class MainWindow : public QWidget, public Host {
   Q_OBJECT
 
  public:
-  // `restore` is how the canvas of the drawing redoes a repeated restore
-  // (the full one serves as a baseline to measure the partial one by).
-  explicit MainWindow(int32_t pixelsPerInch, Restore restore = Restore::kPartial);
+  // The window as `session` shows it.
+  MainWindow(const Session& session, int32_t pixelsPerInch);
+  // With the surface `makeSurface` makes in place of the session's own (a
+  // benchmark's baseline canvas, say).
+  MainWindow(const Session& session, int32_t pixelsPerInch, const OverlaySurfaceMaker& makeSurface);
   ~MainWindow() override;
 
   TForm1& Form() { return *form_; }

@@ -31,12 +31,17 @@ struct X11Shape::Native {
   xcb_atom_t compositorSelection = XCB_NONE;
 };
 
-std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
+bool X11ShapeOffered() {
   xcb_connection_t* connection = ToolkitXcbConnection();
-  if (!connection) return nullptr;
+  if (!connection) return false;
   // Known to the connection already: the toolkit asked for it at start.
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-  if (!shape || !shape->present) return nullptr;
+  return shape && shape->present;
+}
+
+std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
+  if (!X11ShapeOffered()) return nullptr;
+  xcb_connection_t* connection = ToolkitXcbConnection();
   return std::unique_ptr<X11Shape>(new X11Shape(std::make_unique<Native>(Native{connection, &window})));
 }
 

@@ -17,10 +17,12 @@ class QWidget;
 
 namespace glasslate {
 
+// Whether the program runs on X11 and the server has the shape extension.
+bool X11ShapeOffered();
+
 class X11Shape {
  public:
-  // Null unless the program runs on X11 and the server has the shape
-  // extension; the caller then uses the toolkit's mask.
+  // Null unless X11ShapeOffered().
   static std::unique_ptr<X11Shape> For(QWidget& window);
   ~X11Shape();
   X11Shape(const X11Shape&) = delete;
@@ -28,8 +30,8 @@ class X11Shape {
 
   // The window shows exactly `region` (window coordinates) and passes
   // clicks elsewhere to what lies beneath. `remap`: the window is taken
-  // off the screen while its shape changes (see ShapedX11Surface); what
-  // it showed must then be put again.
+  // off the screen while its shape changes (see X11DrawingWindowSurface);
+  // what it showed must then be put again.
   void Set(const QRegion& region, bool remap = false);
   // Whether a compositing manager runs on the window's screen (it owns
   // the screen's _NET_WM_CM_S selection).

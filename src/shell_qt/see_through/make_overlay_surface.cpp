@@ -1,0 +1,29 @@
+#include "shell_qt/see_through/make_overlay_surface.h"
+
+#include "shell_qt/see_through/toolkit_mask_surface.h"
+#include "shell_qt/see_through/wayland_translucent_surface.h"
+#include "shell_qt/see_through/x11_drawing_window_surface.h"
+#include "shell_qt/session/session.h"
+
+namespace glasslate {
+
+OverlayRoute ChooseOverlayRoute(const Session& session) {
+  if (session.ToolkitOnWayland()) return OverlayRoute::kWaylandTranslucent;
+  if (session.ToolkitOnX11() && session.shape) return OverlayRoute::kX11DrawingWindow;
+  return OverlayRoute::kToolkitMask;
+}
+
+std::unique_ptr<OverlaySurface> MakeOverlaySurface(const Session& session, QWidget& window, int32_t pixelsPerInch,
+                                                   OverlayHooks hooks, Restore restore) {
+  switch (ChooseOverlayRoute(session)) {
+    case OverlayRoute::kX11DrawingWindow:
+      return std::make_unique<X11DrawingWindowSurface>(window, pixelsPerInch, std::move(hooks), restore);
+    case OverlayRoute::kWaylandTranslucent:
+      return std::make_unique<WaylandTranslucentSurface>(window, pixelsPerInch, std::move(hooks), restore);
+    case OverlayRoute::kToolkitMask:
+      break;
+  }
+  return std::make_unique<ToolkitMaskSurface>(window, pixelsPerInch, std::move(hooks), restore);
+}
+
+}  // namespace glasslate

@@ -1,0 +1,38 @@
+// The one place that chooses how the see-through drawing reaches the
+// screen, from the session the program runs in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "shell_qt/canvas/qt_canvas.h"
+#include "shell_qt/see_through/overlay_surface.h"
+
+namespace glasslate {
+
+struct Session;
+
+// Each route is one class of surface.
+enum class OverlayRoute {
+  kX11DrawingWindow,    // X11DrawingWindowSurface
+  kToolkitMask,         // ToolkitMaskSurface
+  kWaylandTranslucent,  // WaylandTranslucentSurface
+};
+
+// The route for `session`. The toolkit's windows on X11 (XWayland too: the
+// compositor then ignores the shape, but that X server has the extension)
+// take the X shape where the server offers it.
+OverlayRoute ChooseOverlayRoute(const Session& session);
+
+// The surface of `session`'s route for `window`; `restore` is how the back
+// buffer's canvas redoes a repeated restore (the full one serves a
+// benchmark as the baseline to measure the partial one by).
+std::unique_ptr<OverlaySurface> MakeOverlaySurface(const Session& session, QWidget& window, int32_t pixelsPerInch,
+                                                   OverlayHooks hooks, Restore restore = Restore::kPartial);
+
+// Makes a window's surface, given the window and what the surface asks of
+// it.
+using OverlaySurfaceMaker = std::function<std::unique_ptr<OverlaySurface>(QWidget& window, OverlayHooks hooks)>;
+
+}  // namespace glasslate

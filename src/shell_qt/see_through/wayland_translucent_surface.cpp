@@ -1,0 +1,60 @@
+#include "shell_qt/see_through/wayland_translucent_surface.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+#include "app/layout.h"
+#include "shell_qt/see_through/surface_input_region.h"
+#include "shell_qt/see_through/translucent_pixels.h"
+
+namespace glasslate {
+
+namespace {
+
+// What shows through is what the window leaves transparent: made so first,
+// before its drawing area is made.
+QWidget& MadeTranslucent(QWidget& window) {
+  window.setAttribute(Qt::WA_TranslucentBackground);
+  return window;
+}
+
+}  // namespace
+
+WaylandTranslucentSurface::WaylandTranslucentSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
+                                                     Restore restore)
+    : BackBufferSurface(MadeTranslucent(window), pixelsPerInch, std::move(hooks), DrawingAreaKind::kChild, restore) {}
+
+void WaylandTranslucentSurface::ShowOnly(const QRegion&, int) { SetInputRegion(); }
+
+void WaylandTranslucentSurface::SetInputRegion() {
+  // The native window's mask only: on Wayland that is the input region, and
+  // the widget's mask would also keep what a new shape uncovers from being
+  // painted over with transparent pixels.
+  QWindow* native = Window().windowHandle();
+  if (!native) return;
+  inputMargins_ = native->frameMargins();
+  native->setMask(SurfaceInputRegion(SeeThroughShape(), inputMargins_, Window().size()));
+}
+
+void WaylandTranslucentSurface::Paint(const QRegion& area) {
+  // The toolkit draws its decoration once the window is on screen, after
+  // the first shape was set.
+  QWindow* native = Window().windowHandle();
+  if (native && native->frameMargins() != inputMargins_) SetInputRegion();
+  BackBufferSurface::Paint(area);
+}
+
+void WaylandTranslucentSurface::PaintPixels(QPainter& painter, const QRegion& area) {
+  if (!SeeThrough()) {
+    BackBufferSurface::PaintPixels(painter, area);
+    return;
+  }
+  const QRect toolbar = Hooks().alwaysShown();
+  const QRgb key = ToQColor(kWindowLayout.transparentColorValue).rgb();
+  for (const QRect& rect : area)
+    if (TranslucentPixelsInto(BackBuffer(), rect, key, toolbar, translucentScratch_))
+      painter.drawImage(rect.topLeft(), translucentScratch_, QRect(QPoint(0, 0), rect.size()));
+}
+
+}  // namespace glasslate

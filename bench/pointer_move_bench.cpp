@@ -23,7 +23,7 @@
 
 #include "app/form1.h"
 #include "shell_qt/window/main_window.h"
-#include "shell_qt/desktop_capture/x11_desktop.h"
+#include "shell_qt/canvas/qt_bitmap.h"
 
 namespace {
 

@@ -374,7 +374,7 @@ void QtCanvas::Unshare() {
 }
 
 void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
-  auto* pixels = dynamic_cast<PixelSource*>(&source);
+  PixelSource* pixels = source.AsPixelSource();
   if (!image_ || !pixels) return;
   BeginWrite();
   // A copy from itself has no stable source to repeat from.

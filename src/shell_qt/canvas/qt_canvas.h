@@ -29,32 +29,12 @@
 
 #include "platform/canvas_base.h"
 #include "shell_qt/canvas/damage_tiles.h"
+#include "shell_qt/canvas/pixel_source.h"
 
 namespace glasslate {
 
 // Resolves system colours and turns 0x00BBGGRR into a QColor.
 QColor ToQColor(TColor color);
-
-// Something a canvas can copy pixels from.
-class PixelSource {
- public:
-  virtual ~PixelSource() = default;
-  // The pixels of `rect` (in the source's coordinates) as an RGB32 image
-  // whose top-left is rect's top-left; may be a view of a larger image.
-  virtual QImage PixelsOf(const TRect& rect) = 0;
-  // A value that changes whenever the pixels may have changed, unique to
-  // this source's present pixels; none when the source cannot tell (a live
-  // display), which makes every copy from it a full one.
-  virtual std::optional<uint64_t> ContentStamp() { return std::nullopt; }
-  // The whole image, sharing its pixels, where the source is one; null
-  // otherwise.
-  virtual QImage WholeImage() { return {}; }
-  // Writes the pixels of `rect` into `target` (RGB32), with rect's top-left
-  // at `at` and the whole rectangle inside the target, where the source can
-  // do so without an image between; false when it cannot (then nothing is
-  // written and PixelsOf serves).
-  virtual bool CopyInto(const TRect&, QImage&, QPoint) { return false; }
-};
 
 class PixelWriter;
 
@@ -85,6 +65,7 @@ class QtCanvas : public CanvasBase, public PixelSource {
   int32_t TextWidth(const std::string& text) override;
   void FillRect(const TRect& rect) override;
   void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
+  PixelSource* AsPixelSource() override { return this; }
 
   QImage PixelsOf(const TRect& rect) override;
   QImage WholeImage() override;

@@ -84,6 +84,7 @@ class X11DisplayCanvas : public CanvasBase, public PixelSource {
   int32_t TextWidth(const std::string&) override { return 0; }
   void FillRect(const TRect&) override {}
   void CopyRect(const TRect&, Canvas&, const TRect&) override {}
+  PixelSource* AsPixelSource() override { return this; }
   QImage PixelsOf(const TRect& rect) override;
   // Reads the root straight into the target, with no full-screen image
   // between.

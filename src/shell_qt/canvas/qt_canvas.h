@@ -5,18 +5,12 @@
 // the core's ellipse rasterizer, exact for any box; glyphs are drawn
 // unantialiased so no grey halo remains on the see-through key.
 //
-// The canvas keeps track of where it has drawn. A pixel-for-pixel CopyRect
-// that repeats the last full copy, from the same source with its pixels
-// unchanged, copies back only the tiles drawn on since then: the live
-// preview restores the picture on every pointer move, and the result is the
-// same as a full copy at a fraction of the cost, because every operation
-// marks exactly the pixels it wrote: lines, arcs and ellipses as they are
-// walked, text by comparing its clipped area before and after. A fill of
-// the whole image that repeats the last one, with the same colour, likewise
-// refills only the tiles drawn on since (a gauge redraw clears the window
-// first). The
-// canvas also reports what changed since the window last showed it, so only
-// that is repainted.
+// The canvas keeps track of where it has drawn: every operation marks
+// exactly the pixels it wrote (lines, arcs and ellipses as they are walked,
+// text by comparing its clipped area before and after). That lets a repeat
+// of the last whole copy or fill redo only the tiles drawn on since
+// (restore_cache.h), and tells what changed since the window last showed
+// the image, so only that is repainted.
 #pragma once
 
 #include <QFont>
@@ -30,19 +24,12 @@
 #include "platform/canvas_base.h"
 #include "shell_qt/canvas/damage_tiles.h"
 #include "shell_qt/canvas/pixel_source.h"
+#include "shell_qt/canvas/restore_cache.h"
+#include "shell_qt/canvas/to_qt.h"
 
 namespace glasslate {
 
-// Resolves system colours and turns 0x00BBGGRR into a QColor.
-QColor ToQColor(TColor color);
-
 class PixelWriter;
-
-// How a canvas redoes a repeat of its last whole copy or whole fill.
-enum class Restore {
-  kPartial,  // only the tiles drawn on since: what the product draws with
-  kFull,     // every pixel, every time: the baseline to compare against
-};
 
 class QtCanvas : public CanvasBase, public PixelSource {
  public:
@@ -84,15 +71,6 @@ class QtCanvas : public CanvasBase, public PixelSource {
   std::optional<QRegion> DrawnSinceFill(TColor colour);
 
  private:
-  // The last full pixel-for-pixel copy, which a repeat of the same call
-  // can redo by copying back only what was drawn on since.
-  struct CopyBase {
-    PixelSource* source;
-    uint64_t sourceStamp;
-    TRect sourceRect;
-    TRect destRect;
-  };
-
   QPainter& Painter();
   QFont CurrentQFont();
   // Every drawing operation calls BeginWrite first (it notices writes to
@@ -106,15 +84,16 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void MarkChanged(const QImage& before, const QRect& area);
   void EndWrite();
   void ForgetEverything();
+  // The ways of CopyRect: straight from a source that writes into the
+  // image, pixel for pixel, and scaled.
+  bool CopyStraight(PixelSource& source, const TRect& sourceRect, const QRect& dest);
+  void CopyPixelForPixel(PixelSource& source, const std::optional<uint64_t>& stamp, const QImage& src,
+                         const TRect& sourceRect, const TRect& dest);
+  void CopyScaled(const QImage& src, const QRect& dest);
 
   QImage* image_;
-  const bool partialRestore_;
-  std::optional<CopyBase> copyBase_;
-  // The colour of the last fill of the whole image; only while no copy
-  // (copyBase_) has come since.
-  std::optional<QRgb> fillBase_;
-  DamageTiles sinceBase_;  // drawn on since copyBase_ or fillBase_ was made or redone
-  DamageTiles unshown_;    // changed since TakeChangedRegion
+  RestoreCache restore_;
+  DamageTiles unshown_;  // changed since TakeChangedRegion
   uint64_t stamp_ = 0;
   // The image's cacheKey after the canvas's last write: any other write
   // (QImage::fill, scanLine, a new image assigned) changes it.

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/layout.h"
 #include "gauges/see_through_clear.h"
 #include "platform/recording_canvas.h"
 
@@ -16,7 +17,7 @@ TEST(FillSeeThroughTest, TheWholeBufferInTheKeyColourUnderAnyBrushAndTheBrushPut
     TBrushStyle style;
   };
   for (const Case& c : {Case{clWhite, TBrushStyle::bsSolid}, Case{clRed, TBrushStyle::bsClear}}) {
-    RecordingCanvas canvas;
+    RecordingCanvas canvas{96, WindowFont(96)};
     canvas.SetBrushColor(c.colour);
     canvas.SetBrushStyle(c.style);
     FillSeeThrough(canvas, 1920, 1080, clSilver);

@@ -22,6 +22,19 @@ class NoPixels : public PixelSource {
 constexpr int kWidth = 100, kHeight = 50;
 constexpr QRgb kKey = 0xFFC0C0C0;
 
+// A copy of the whole picture onto the whole image.
+RestoreCache::Copy WholeCopy(const PixelSource& source, uint64_t stamp) {
+  return {&source, stamp, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}};
+}
+
+// A cache for a new image that has just made `copy`.
+RestoreCache CacheAfter(Restore restore, const RestoreCache::Copy& copy) {
+  RestoreCache cache(restore);
+  cache.Reset(kWidth, kHeight);
+  cache.Copied(copy);
+  return cache;
+}
+
 std::vector<QRect> Redone(RestoreCache& cache) {
   std::vector<QRect> runs;
   cache.Redo([&](const QRect& run) { runs.push_back(run); });
@@ -30,7 +43,7 @@ std::vector<QRect> Redone(RestoreCache& cache) {
 
 TEST(RestoreCacheTest, OnlyTheSameCopyInEveryTermRepeats) {
   NoPixels picture, other;
-  const RestoreCache::Copy made{&picture, 7, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}};
+  const RestoreCache::Copy made = WholeCopy(picture, 7);
   struct Case {
     const char* what;
     RestoreCache::Copy copy;
@@ -44,9 +57,7 @@ TEST(RestoreCacheTest, OnlyTheSameCopyInEveryTermRepeats) {
       {"another place", {&picture, 7, made.sourceRect, {0, 1, kWidth, kHeight + 1}}, false},
   };
   for (const Case& c : cases) {
-    RestoreCache cache(Restore::kPartial);
-    cache.Reset(kWidth, kHeight);
-    cache.Copied(made);
+    const RestoreCache cache = CacheAfter(Restore::kPartial, made);
     EXPECT_EQ(cache.Repeats(c.copy), c.repeats) << c.what;
     EXPECT_FALSE(cache.RepeatsFill(kKey)) << c.what;
   }
@@ -54,9 +65,7 @@ TEST(RestoreCacheTest, OnlyTheSameCopyInEveryTermRepeats) {
 
 TEST(RestoreCacheTest, ARedoHandsBackTheTilesDrawnOnSinceOnce) {
   NoPixels picture;
-  RestoreCache cache(Restore::kPartial);
-  cache.Reset(kWidth, kHeight);
-  cache.Copied(RestoreCache::Copy{&picture, 1, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}});
+  RestoreCache cache = CacheAfter(Restore::kPartial, WholeCopy(picture, 1));
   cache.MarkPixel(17, 3);
   cache.Mark(QRect(40, 20, 30, 1));
   cache.MarkPixel(kWidth, 0);  // off the image: nothing
@@ -67,10 +76,8 @@ TEST(RestoreCacheTest, ARedoHandsBackTheTilesDrawnOnSinceOnce) {
 
 TEST(RestoreCacheTest, AFillForgetsTheCopyAndACopyTheFill) {
   NoPixels picture;
-  const RestoreCache::Copy made{&picture, 1, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}};
-  RestoreCache cache(Restore::kPartial);
-  cache.Reset(kWidth, kHeight);
-  cache.Copied(made);
+  const RestoreCache::Copy made = WholeCopy(picture, 1);
+  RestoreCache cache = CacheAfter(Restore::kPartial, made);
   cache.MarkPixel(5, 5);
   cache.Filled(kKey);
   EXPECT_FALSE(cache.Repeats(made));
@@ -93,10 +100,8 @@ TEST(RestoreCacheTest, AFillForgetsTheCopyAndACopyTheFill) {
 
 TEST(RestoreCacheTest, AFullRestoreNeverRepeatsButStillTellsWhatWasDrawnSinceAFill) {
   NoPixels picture;
-  const RestoreCache::Copy made{&picture, 1, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}};
-  RestoreCache cache(Restore::kFull);
-  cache.Reset(kWidth, kHeight);
-  cache.Copied(made);
+  const RestoreCache::Copy made = WholeCopy(picture, 1);
+  RestoreCache cache = CacheAfter(Restore::kFull, made);
   EXPECT_FALSE(cache.Repeats(made));
   cache.Filled(kKey);
   EXPECT_FALSE(cache.RepeatsFill(kKey));

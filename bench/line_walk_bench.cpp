@@ -11,6 +11,7 @@
 #include "gauges/protractor.h"
 #include "gauges/ruler.h"
 #include "platform/line_raster.h"
+#include "app/layout.h"
 #include "platform/recording_canvas.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct Segment {
 
 // The ruler turned by 30 degrees (0), or the protractor (1), as segments.
 std::vector<Segment> GaugeLines(int64_t gauge) {
-  glasslate::RecordingCanvas canvas;
+  glasslate::RecordingCanvas canvas{96, glasslate::WindowFont(96)};
   if (gauge == 0)
     glasslate::DrawRulerArms(canvas, {glasslate::PixelsPerMm(96, 1.025), 30, kDegToRad, kWidth, kHeight, "face"});
   else

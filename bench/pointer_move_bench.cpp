@@ -25,7 +25,7 @@
 #include "shell_qt/see_through/make_overlay_surface.h"
 #include "shell_qt/session/session.h"
 #include "shell_qt/window/main_window.h"
-#include "shell_qt/desktop_capture/x11_desktop.h"
+#include "shell_qt/canvas/qt_bitmap.h"
 
 namespace {
 

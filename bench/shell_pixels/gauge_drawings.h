@@ -26,7 +26,7 @@ struct GaugeDrawing {
 };
 
 inline void Background(glasslate::Canvas& canvas) {
-  canvas.SetBrushColor(glasslate::clSilver);
+  canvas.SetBrushColor(glasslate::kWindowLayout.transparentColorValue);
   canvas.FillRect({0, 0, kWidth, kHeight});
 }
 

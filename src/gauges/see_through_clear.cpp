@@ -18,4 +18,11 @@ SeeThroughClear::~SeeThroughClear() {
   window_.SetBrushColor(windowBrush_);
 }
 
+void FillSeeThrough(Canvas& canvas, int32_t width, int32_t height, TColor keyColour) {
+  const TBrushStyle style = canvas.BrushStyle();
+  canvas.SetBrushStyle(TBrushStyle::bsSolid);
+  { const SeeThroughClear clear(canvas, canvas, width, height, keyColour); }
+  canvas.SetBrushStyle(style);
+}
+
 }  // namespace glasslate

@@ -1,6 +1,8 @@
 // The see-through clear each live-desktop gauge begins with: both brushes
 // in the key colour, the window filled with it. The destructor puts back
-// the drawing area's brush colour, then the window canvas's.
+// the drawing area's brush colour, then the window canvas's. And the fill
+// a new back buffer starts with, so a window is see-through before its
+// first drawing.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +26,9 @@ class SeeThroughClear {
   TColor windowBrush_;
   TColor paintBoxBrush_;
 };
+
+// Fills (0, 0, width, height) with the key colour under a solid brush; the
+// canvas's brush colour and style are put back.
+void FillSeeThrough(Canvas& canvas, int32_t width, int32_t height, TColor keyColour);
 
 }  // namespace glasslate

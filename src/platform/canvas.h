@@ -49,6 +49,11 @@ constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SHIFTJIS_CHARSET = 128;
 constexpr uint8_t PROOF_QUALITY = 2;
 
+// A canvas's pixels as the shell that made it reads them for CopyRect. Each
+// shell defines it for its own canvases; the core only hands it on, from
+// the source canvas to the one that copies.
+class PixelSource;
+
 // Opaque font handle. Each canvas hands out a handle for its own font and
 // for every font made through CreateFontIndirect.
 using FontHandle = uintptr_t;
@@ -66,6 +71,9 @@ class Canvas {
   virtual int32_t TextWidth(const std::string& text) = 0;
   virtual void FillRect(const TRect& rect) = 0;
   virtual void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) = 0;
+  // What CopyRect reads when this canvas is the source; null for a canvas
+  // whose pixels no canvas can copy (a recording).
+  virtual PixelSource* AsPixelSource() { return nullptr; }
   // Lets go of the font, pen and brush in use so the next operation takes
   // them afresh from the settings.
   virtual void Refresh() = 0;

@@ -42,6 +42,13 @@ std::string ConversionError(const std::string& text) {
 
 void SetDecimalSeparator(char separator) { g_decimalSeparator = separator; }
 
+char DecimalSeparatorFrom(std::string_view localeText) {
+  // A character beyond ASCII takes more than one byte in UTF-8.
+  if (localeText.size() != 1) return '.';
+  const auto byte = static_cast<unsigned char>(localeText[0]);
+  return byte > 0 && byte < 128 ? localeText[0] : '.';
+}
+
 std::string IntToStr(long long value) { return std::to_string(value); }
 
 std::string FloatToStr(double value) {

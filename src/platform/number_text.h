@@ -18,6 +18,10 @@ class EConvertError : public Exception {
 
 // Each shell sets it once at start from the user's regional settings.
 void SetDecimalSeparator(char separator);
+// The separator for the text the regional settings give (UTF-8): that text
+// when it is one ASCII character, else '.', which every text here can
+// carry.
+char DecimalSeparatorFrom(std::string_view localeText);
 
 // General format, at most 15 significant digits, shortest form: 1.025, 0.3,
 // -0.1, 1E15, 1E-5.

@@ -33,14 +33,6 @@ int ArgCount(DrawOp op) {
   }
   return 0;
 }
-
-LogFont DefaultOwnFont() {
-  LogFont f;
-  f.height = -12;
-  f.charSet = SHIFTJIS_CHARSET;
-  f.faceName = "ＭＳ Ｐゴシック";
-  return f;
-}
 }  // namespace
 
 std::string DrawCall::ToString() const {
@@ -52,8 +44,8 @@ std::string DrawCall::ToString() const {
   return out.str();
 }
 
-RecordingCanvas::RecordingCanvas(int32_t pixelsPerInch)
-    : CanvasBase(pixelsPerInch, DefaultOwnFont(), clWindowText) {}
+RecordingCanvas::RecordingCanvas(int32_t pixelsPerInch, const LogFont& ownFont)
+    : CanvasBase(pixelsPerInch, ownFont, clWindowText) {}
 
 void RecordingCanvas::Record(DrawOp op, std::initializer_list<int32_t> args, std::string text) {
   DrawCall call{op, {}, std::move(text), PenColor(), PenMode(), BrushColor(), BrushStyle(),

@@ -30,7 +30,9 @@ struct DrawCall {
 
 class RecordingCanvas : public CanvasBase {
  public:
-  explicit RecordingCanvas(int32_t pixelsPerInch = kDesignPixelsPerInch);
+  // `ownFont`: the canvas's own font, as a shell's canvas starts with the
+  // window font (WindowFont in app/layout.h) at its resolution.
+  RecordingCanvas(int32_t pixelsPerInch, const LogFont& ownFont);
 
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;

@@ -78,9 +78,7 @@ int main(int argc, char** argv) {
   // extra padding. The application owns the style.
   QApplication::setStyle(new glasslate::ToolbarStyle(pixelsPerInch));
 
-  const QString point = QLocale::system().decimalPoint();
-  glasslate::SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode())
-                                                                             : '.');
+  glasslate::SetDecimalSeparator(glasslate::DecimalSeparatorFrom(QLocale::system().decimalPoint().toStdString()));
 
   return glasslate::GuardedEntry(
       [&] {

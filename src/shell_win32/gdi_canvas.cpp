@@ -236,17 +236,18 @@ void GdiCanvas::FillRect(const TRect& rect) {
 }
 
 void GdiCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
-  auto* gdiSource = dynamic_cast<GdiCanvas*>(&source);
-  if (!dc_ || !gdiSource || !gdiSource->Dc()) return;
+  const PixelSource* pixels = source.AsPixelSource();
+  const HDC sourceDc = pixels ? pixels->SourceDc() : nullptr;
+  if (!dc_ || !sourceDc) return;
   const TRect d = ClampToGdiRange(dest);
   const TRect s = ClampToGdiRange(sourceRect);
   const int dw = d.right - d.left, dh = d.bottom - d.top;
   const int sw = s.right - s.left, sh = s.bottom - s.top;
   if (dw == sw && dh == sh) {
-    BitBlt(dc_, d.left, d.top, dw, dh, gdiSource->Dc(), s.left, s.top, SRCCOPY);
+    BitBlt(dc_, d.left, d.top, dw, dh, sourceDc, s.left, s.top, SRCCOPY);
   } else {
     SetStretchBltMode(dc_, COLORONCOLOR);
-    StretchBlt(dc_, d.left, d.top, dw, dh, gdiSource->Dc(), s.left, s.top, sw, sh, SRCCOPY);
+    StretchBlt(dc_, d.left, d.top, dw, dh, sourceDc, s.left, s.top, sw, sh, SRCCOPY);
   }
 }
 

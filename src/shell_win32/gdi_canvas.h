@@ -24,7 +24,18 @@ COLORREF ToColorRef(TColor color);
 enum class Smoothing { System, Off };
 HFONT MakeFont(const LogFont& font, Smoothing smoothing);
 
-class GdiCanvas : public CanvasBase {
+// What a GDI canvas copies from: the device context of the source canvas,
+// as the core hands it to CopyRect (Canvas::AsPixelSource).
+class PixelSource {
+ public:
+  // Null while the source has none.
+  virtual HDC SourceDc() const = 0;
+
+ protected:
+  ~PixelSource() = default;
+};
+
+class GdiCanvas : public CanvasBase, public PixelSource {
  public:
   // The device context is not owned; its objects are put back when the
   // canvas lets go of it.
@@ -45,6 +56,8 @@ class GdiCanvas : public CanvasBase {
   int32_t TextWidth(const std::string& text) override;
   void FillRect(const TRect& rect) override;
   void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
+  PixelSource* AsPixelSource() override { return this; }
+  HDC SourceDc() const override { return dc_; }
   void Refresh() override;
 
   FontHandle CreateFontIndirect(const LogFont& font) override;

@@ -5,6 +5,7 @@
 
 #include "app/entry.h"
 #include "platform/number_text.h"
+#include "platform/windows/wide_text.h"
 #include "shell_win32/error_box.h"
 #include "shell_win32/main_window.h"
 
@@ -13,10 +14,8 @@ namespace {
 // The decimal separator of the user's regional settings, as at start.
 char UserDecimalSeparator() {
   wchar_t buffer[8] = {};
-  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) == 2 && buffer[0] > 0 &&
-      buffer[0] < 128)
-    return static_cast<char>(buffer[0]);
-  return '.';
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) <= 0) return '.';
+  return glasslate::DecimalSeparatorFrom(glasslate::WideToUtf8(buffer));
 }
 
 // The screen's vertical logical resolution, read once.

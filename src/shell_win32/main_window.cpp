@@ -6,6 +6,7 @@
 
 #include "app/layout.h"
 #include "app/run_handler.h"
+#include "gauges/see_through_clear.h"
 #include "platform/exception.h"
 #include "platform/pixel.h"
 #include "platform/windows/wide_text.h"
@@ -257,10 +258,7 @@ void MainWindow::ClientResized(int width, int height) {
       backBits_ = static_cast<const uint32_t*>(bits);
       backWidth_ = width;
       backHeight_ = height;
-      const RECT all{0, 0, std::max(1, width), std::max(1, height)};
-      HBRUSH key = CreateSolidBrush(KeyColor());
-      FillRect(backDc_, &all, key);
-      DeleteObject(key);
+      FillSeeThrough(canvas_, std::max(1, width), std::max(1, height), kWindowLayout.transparentColorValue);
     }
   }
   if (form_) form_->PaintBox1.SetBounds(0, 0, width, height);

@@ -1,8 +1,8 @@
 // The Win32 window: hosts TForm1, draws it through a GdiCanvas back buffer
 // the size of the client area (the drawing area fills it), and while see-
-// through is on, is shaped to the drawing's pixels that are not clSilver,
-// with its frame and toolbar strip, so the silver pixels show and pass the
-// mouse to what lies beneath.
+// through is on, is shaped to the drawing's pixels that are not the key
+// colour, with its frame and toolbar strip, so the key-colour pixels show
+// and pass the mouse to what lies beneath.
 #pragma once
 
 #include "platform/windows/win32.h"

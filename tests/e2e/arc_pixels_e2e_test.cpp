@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "capture/arc_measure.h"
+#include "app/layout.h"
 #include "platform/recording_canvas.h"
 #include "screen_checks.h"
 
@@ -27,7 +28,7 @@ struct Box {
 
 // The box the program draws the arc in, from its own measuring code.
 Box ArcBox(TPoint p, TPoint q, TPoint r) {
-  glasslate::RecordingCanvas canvas;
+  glasslate::RecordingCanvas canvas{96, glasslate::WindowFont(96)};
   glasslate::DrawArcMeasureOn(canvas, {p, q, r, 2, 96 / 25.4 * 1.025, 3.141592654, 0.017453292522222223});
   const auto arcs = canvas.CallsOf(glasslate::DrawOp::Arc);
   if (arcs.size() != 1) return {0, 0, 0, 0};

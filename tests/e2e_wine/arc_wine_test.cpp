@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "capture/arc_measure.h"
+#include "app/layout.h"
 #include "platform/recording_canvas.h"
 
 #include "wine_fixture.h"  // GoogleTest before the X headers
@@ -81,7 +82,7 @@ struct CoreDrawing {
 };
 
 CoreDrawing DrawnByCore(const ArcCase& c) {
-  glasslate::RecordingCanvas canvas;
+  glasslate::RecordingCanvas canvas{96, glasslate::WindowFont(96)};
   glasslate::ArcMeasureInput input{};
   input.p = {c.p.x, c.p.y};
   input.q = {c.q.x, c.q.y};

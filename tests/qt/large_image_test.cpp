@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "shell_qt/desktop_capture/x11_desktop.h"
+#include "shell_qt/canvas/qt_bitmap.h"
 
 namespace glasslate {
 namespace {

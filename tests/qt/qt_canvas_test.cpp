@@ -10,7 +10,7 @@
 
 #include "gauges/ruler.h"
 #include "shell_qt/see_through/see_through_mask.h"
-#include "shell_qt/desktop_capture/x11_desktop.h"
+#include "shell_qt/canvas/qt_bitmap.h"
 
 namespace glasslate {
 namespace {

@@ -20,6 +20,7 @@ constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 // "changed and put back".
 class SizeWatchingCanvas : public RecordingCanvas {
  public:
+  SizeWatchingCanvas() : RecordingCanvas(96, WindowFont(96)) {}
   void SetFontSize(int32_t points) override {
     ++sizeChanges;
     RecordingCanvas::SetFontSize(points);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/layout.h"
 #include "platform/host.h"
 #include "settings/memory_registry.h"
 #include "platform/recording_canvas.h"
@@ -22,13 +23,13 @@ class FakeBitmap : public TBitmap {
   void SetHeight(int32_t h) override { height = h; }
   Canvas& GetCanvas() override { return canvas; }
   int32_t width = 0, height = 0;
-  RecordingCanvas canvas;
+  RecordingCanvas canvas{kDesignPixelsPerInch, WindowFont(kDesignPixelsPerInch)};
 };
 
 class FakeDisplayDevice : public DisplayDevice {
  public:
   FakeDisplayDevice(int32_t ppi, std::string readError) : ppi_(ppi), readError_(std::move(readError)) {}
-  std::unique_ptr<Canvas> CreateCanvas() override { return std::make_unique<RecordingCanvas>(ppi_); }
+  std::unique_ptr<Canvas> CreateCanvas() override { return std::make_unique<RecordingCanvas>(ppi_, WindowFont(ppi_)); }
   std::string ReadError() const override { return readError_; }
 
  private:
@@ -95,8 +96,8 @@ class FakeHost : public Host {
   // The display opens, but reading it fails with this reason.
   std::string displayReadError;
   FakeBitmap* lastBitmap = nullptr;
-  RecordingCanvas windowCanvas{96};
-  RecordingCanvas paintBoxCanvas{96};
+  RecordingCanvas windowCanvas{96, WindowFont(96)};
+  RecordingCanvas paintBoxCanvas{96, WindowFont(96)};
   std::vector<std::string> errors;
   // Runs as each error is shown: a test sees the window as it is then.
   std::function<void()> onError;

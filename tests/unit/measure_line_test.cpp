@@ -124,7 +124,7 @@ TEST_F(MeasureLineTest, OnePixelLineHasOnlyTheFirstTick) {
 }
 
 TEST(MeasureLineWalkTest, LengthAnExactMultipleOfTheMillimetreHasNoTickAtTheFarEnd) {
-  RecordingCanvas canvas;
+  RecordingCanvas canvas{96, WindowFont(96)};
   // 20 pixels at 4 pixels a millimetre: ticks at 0, 4, 8, 12 and 16 only.
   DrawMeasureLineOn(canvas, {{100, 200}, {120, 200}, 4.0, 0.017453292522222223});
   const auto segments = DrawnSegments(canvas);

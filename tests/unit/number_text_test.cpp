@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace glasslate {
 namespace {
@@ -68,6 +69,25 @@ TEST_F(NumberTextTest, CommaSeparatorIsUsedBothWays) {
   EXPECT_EQ(FormatFloat("#.#", 25.84L), "25,8");
   EXPECT_DOUBLE_EQ(StrToFloat("1,1"), 1.1);
   EXPECT_THROW(StrToFloat("1.1"), EConvertError);
+}
+
+TEST(DecimalSeparatorFromTest, OneAsciiCharacterOfTheRegionalSettingsElseAPoint) {
+  struct Case {
+    std::string_view text;
+    char separator;
+  };
+  const Case cases[] = {
+      {",", ','},
+      {".", '.'},
+      {"'", '\''},
+      {"", '.'},                          // the settings gave nothing
+      {",,", '.'},                        // more than one character
+      {"\xD9\xAB", '.'},                  // U+066B ARABIC DECIMAL SEPARATOR
+      {"\xE2\x80\xA4", '.'},              // U+2024 ONE DOT LEADER
+      {"\xAB", '.'},                      // a byte that is no character
+      {std::string_view("\0", 1), '.'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecimalSeparatorFrom(c.text), c.separator) << c.text.size() << " bytes";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "pixel_pattern.h"
+#include "shell_qt/canvas/qt_bitmap.h"
 #include "shell_qt/desktop_capture/x11_desktop.h"
 #include "x_session.h"
 

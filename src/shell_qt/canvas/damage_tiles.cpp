@@ -5,11 +5,13 @@
 
 namespace glasslate {
 
-void DamageTiles::Reset(int width, int height) {
+void DamageTiles::Reset(int width, int height, int tileShift) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  columns_ = (width_ + kTileSize - 1) >> kTileShift;
-  rows_ = (height_ + kTileSize - 1) >> kTileShift;
+  shift_ = std::clamp(tileShift, 0, 31);
+  const int64_t last = (int64_t{1} << shift_) - 1;
+  columns_ = static_cast<int>((width_ + last) >> shift_);
+  rows_ = static_cast<int>((height_ + last) >> shift_);
   marks_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
   all_ = false;
   firstRow_ = 0;
@@ -36,10 +38,10 @@ void DamageTiles::MarkRect(const QRect& rect) {
   const int64_t right = std::min<int64_t>(int64_t{rect.left()} + rect.width(), width_);
   const int64_t bottom = std::min<int64_t>(int64_t{rect.top()} + rect.height(), height_);
   if (left >= right || top >= bottom) return;
-  const int firstColumn = static_cast<int>(left >> kTileShift);
-  const int lastColumn = static_cast<int>((right - 1) >> kTileShift);
-  const int firstRow = static_cast<int>(top >> kTileShift);
-  const int lastRow = static_cast<int>((bottom - 1) >> kTileShift);
+  const int firstColumn = static_cast<int>(left >> shift_);
+  const int lastColumn = static_cast<int>((right - 1) >> shift_);
+  const int firstRow = static_cast<int>(top >> shift_);
+  const int lastRow = static_cast<int>((bottom - 1) >> shift_);
   for (int row = firstRow; row <= lastRow; ++row)
     std::memset(marks_.data() + static_cast<size_t>(row) * static_cast<size_t>(columns_) +
                     static_cast<size_t>(firstColumn),

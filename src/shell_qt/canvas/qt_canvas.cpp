@@ -1,20 +1,17 @@
 #include "shell_qt/canvas/qt_canvas.h"
 
-#include "shell_qt/canvas/large_image.h"
-
-#include <QApplication>
 #include <QFontMetrics>
-#include <QPalette>
-#include <algorithm>
+#include <QTransform>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "app/layout.h"
 #include "platform/ellipse_raster.h"
 #include "platform/line_raster.h"
-#include "platform/pixel.h"
-#include "app/layout.h"
-#include "shell_qt/canvas/font_face.h"
+#include "shell_qt/canvas/image_rows.h"
+#include "shell_qt/canvas/large_image.h"
+#include "shell_qt/canvas/pixel_writer.h"
 
 namespace glasslate {
 
@@ -33,68 +30,12 @@ uint64_t NextStamp() {
   return ++next;
 }
 
-// Pixel-for-pixel copy of the `part` of `dest` (in the destination's
-// coordinates) from `src`, whose top-left lands on dest's top-left.
-void CopyRows(QImage& image, const QImage& src, const QRect& dest, const QRect& part) {
-  const int sx = part.left() - dest.left(), sy = part.top() - dest.top();
-  const size_t rowBytes = static_cast<size_t>(part.width()) * 4;
-  for (int row = 0; row < part.height(); ++row) {
-    const uchar* from = src.constScanLine(sy + row) + static_cast<qsizetype>(sx) * 4;
-    uchar* to = image.scanLine(part.top() + row) + static_cast<qsizetype>(part.left()) * 4;
-    std::memmove(to, from, rowBytes);
-  }
-}
-
 }  // namespace
-
-// Writes pen or brush pixels straight into the image: copied, or turned
-// into ~(pixel ^ colour) under the not-XOR mode. Pixels must lie inside.
-class PixelWriter {
- public:
-  PixelWriter(QImage& image, QRgb colour, TPenMode mode)
-      : bits_(image.bits()),  // once: every scanLine() call would detach again
-        bytesPerLine_(image.bytesPerLine()),
-        colour_(colour & 0xFFFFFF),
-        notXor_(mode == TPenMode::pmNotXor) {}
-
-  void Pixel(int64_t x, int64_t y) { Put(reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x]); }
-  void Run(int32_t y, int32_t x0, int32_t x1) {
-    QRgb* row = reinterpret_cast<QRgb*>(bits_ + qsizetype{y} * bytesPerLine_);
-    for (int32_t x = x0; x <= x1; ++x) Put(row[x]);
-  }
-
- private:
-  void Put(QRgb& pixel) const { pixel = 0xFF000000u | (notXor_ ? (~(pixel ^ colour_) & 0xFFFFFF) : colour_); }
-
-  uchar* bits_;
-  qsizetype bytesPerLine_;
-  QRgb colour_;
-  bool notXor_;
-};
-
-namespace {
-
-QRect Normalized(int64_t l, int64_t t, int64_t r, int64_t b) {
-  if (l > r) std::swap(l, r);
-  if (t > b) std::swap(t, b);
-  // Clamp to a range QRect can hold; callers intersect with the image.
-  auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
-  return QRect(QPoint(clamp(l), clamp(t)), QPoint(clamp(r) - 1, clamp(b) - 1));
-}
-
-}  // namespace
-
-QColor ToQColor(TColor color) {
-  if (color == clBtnFace) return QApplication::palette().color(QPalette::Window);
-  if (color == clWindowText) return QApplication::palette().color(QPalette::WindowText);
-  if (IsSystemColor(color)) return Qt::black;
-  return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-}
 
 QtCanvas::QtCanvas(int32_t pixelsPerInch, QImage* image, Restore restore)
     : CanvasBase(pixelsPerInch, WindowFont(pixelsPerInch), clWindowText),
       image_(image),
-      partialRestore_(restore == Restore::kPartial) {
+      restore_(restore) {
   SetBrushColor(clBtnFace);
   ForgetEverything();
 }
@@ -108,10 +49,8 @@ void QtCanvas::SetImage(QImage* image) {
 }
 
 void QtCanvas::ForgetEverything() {
-  copyBase_.reset();
-  fillBase_.reset();
   const int w = image_ ? image_->width() : 0, h = image_ ? image_->height() : 0;
-  sinceBase_.Reset(w, h);
+  restore_.Reset(w, h);
   unshown_.Reset(w, h);
   unshown_.MarkAll();
   stamp_ = NextStamp();
@@ -123,12 +62,12 @@ void QtCanvas::BeginWrite() {
 }
 
 void QtCanvas::Mark(const QRect& rect) {
-  sinceBase_.MarkRect(rect);
+  restore_.Mark(rect);
   unshown_.MarkRect(rect);
 }
 
 void QtCanvas::MarkPixel(int64_t x, int64_t y) {
-  sinceBase_.MarkPixel(x, y);
+  restore_.MarkPixel(x, y);
   unshown_.MarkPixel(x, y);
 }
 
@@ -146,8 +85,7 @@ std::optional<uint64_t> QtCanvas::ContentStamp() {
 std::optional<QRegion> QtCanvas::DrawnSinceFill(TColor colour) {
   Flush();
   BeginWrite();  // a write behind the canvas's back forgets the fill
-  if (!fillBase_ || *fillBase_ != ToQColor(colour).rgb()) return std::nullopt;
-  return sinceBase_.Region();
+  return restore_.DrawnSinceFill(ToQColor(colour).rgb());
 }
 
 QRegion QtCanvas::TakeChangedRegion() {
@@ -225,28 +163,12 @@ void QtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 QFont QtCanvas::CurrentQFont() {
   const LogFont& lf = ActiveFont();
-  if (cachedFor_ && cachedFor_->height == lf.height && cachedFor_->faceName == lf.faceName &&
-      cachedFor_->weight == lf.weight && cachedFor_->italic == lf.italic)
-    return cachedFont_;
-  QFont font(InstalledFace(QString::fromStdString(lf.faceName)));
-  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
-  font.setItalic(lf.italic);
-  font.setUnderline(lf.underline);
-  font.setStrikeOut(lf.strikeOut);
-  if (lf.weight >= 600) font.setBold(true);
-  if (lf.height < 0) {
-    font.setPixelSize(-lf.height);  // character (em) height
-  } else {
-    // A positive height is the cell height: ascent plus descent.
-    const int cell = lf.height == 0 ? 12 : lf.height;
-    font.setPixelSize(cell);
-    const int measured = QFontMetrics(font).height();
-    if (measured > 0 && measured != cell)
-      font.setPixelSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(cell) * cell / measured))));
+  if (!cachedFor_ || cachedFor_->height != lf.height || cachedFor_->faceName != lf.faceName ||
+      cachedFor_->weight != lf.weight || cachedFor_->italic != lf.italic) {
+    cachedFont_ = ToQFont(lf);
+    cachedFor_ = lf;
   }
-  cachedFor_ = lf;
-  cachedFont_ = font;
-  return font;
+  return cachedFont_;
 }
 
 void QtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
@@ -307,47 +229,38 @@ int32_t QtCanvas::TextWidth(const std::string& text) {
 
 void QtCanvas::FillRect(const TRect& rect) {
   if (!image_ || BrushStyle() == TBrushStyle::bsClear) return;
-  const QRect r = Normalized(rect.left, rect.top, rect.right, rect.bottom).intersected(image_->rect());
+  const QRect r = ToQRect(rect).intersected(image_->rect());
   if (r.isEmpty()) return;
   BeginWrite();
   const QColor colour = ToQColor(BrushColor());
-  if (r == image_->rect()) {
-    const QRgb rgb = colour.rgb();
-    if (partialRestore_ && fillBase_ == rgb) {
-      // Everything outside the tiles drawn on still holds this colour.
-      Flush();
-      uchar* const bits = image_->bits();
-      const qsizetype bytesPerLine = image_->bytesPerLine();
-      sinceBase_.ForEachRun([&](const QRect& run) {
-        for (int y = run.top(); y <= run.bottom(); ++y) {
-          QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
-          std::fill(row + run.left(), row + run.left() + run.width(), rgb);
-        }
-        unshown_.MarkRect(run);
-      });
-    } else {
-      QPainter& p = Painter();
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.fillRect(r, colour);
+  const bool whole = r == image_->rect();
+  if (whole && restore_.RepeatsFill(colour.rgb())) {
+    // Everything outside the tiles drawn on still holds this colour.
+    Flush();
+    uchar* const bits = image_->bits();
+    const qsizetype bytesPerLine = image_->bytesPerLine();
+    restore_.Redo([&](const QRect& run) {
+      FillRows(bits, bytesPerLine, run, colour.rgb());
+      unshown_.MarkRect(run);
+    });
+  } else {
+    QPainter& p = Painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(r, colour);
+    if (whole) {
       unshown_.MarkRect(r);
-      copyBase_.reset();
-      fillBase_ = rgb;
+      restore_.Filled(colour.rgb());
+    } else {
+      Mark(r);
     }
-    sinceBase_.Clear();
-    EndWrite();
-    return;
   }
-  QPainter& p = Painter();
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(r, colour);
-  Mark(r);
   EndWrite();
 }
 
 QImage QtCanvas::PixelsOf(const TRect& rect) {
   Flush();
   if (!image_) return {};
-  const QRect want = Normalized(rect.left, rect.top, rect.right, rect.bottom);
+  const QRect want = ToQRect(rect);
   if (image_->rect().contains(want)) {
     // A view, no copy: the caller reads it before this canvas draws again.
     const uchar* bits = image_->constBits() + static_cast<qsizetype>(want.top()) * image_->bytesPerLine() +
@@ -374,70 +287,70 @@ void QtCanvas::Unshare() {
 }
 
 void QtCanvas::CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) {
-  auto* pixels = dynamic_cast<PixelSource*>(&source);
+  PixelSource* pixels = source.AsPixelSource();
   if (!image_ || !pixels) return;
   BeginWrite();
   // A copy from itself has no stable source to repeat from.
   const std::optional<uint64_t> stamp = pixels != this ? pixels->ContentStamp() : std::nullopt;
-  const bool stable = stamp.has_value();
-  const uint64_t sourceStamp = stamp.value_or(0);
-  const QRect d = Normalized(dest.left, dest.top, dest.right, dest.bottom);
-  if (!stable && pixels != this &&
-      d.size() == Normalized(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom).size()) {
-    // Pixel for pixel from a source that writes straight into the image.
-    Flush();
-    if (pixels->CopyInto(sourceRect, *image_, d.topLeft())) {
-      unshown_.MarkRect(d);
-      copyBase_.reset();
-      fillBase_.reset();
-      sinceBase_.Clear();
-      EndWrite();
-      return;
-    }
-  }
+  const QRect d = ToQRect(dest);
+  if (!stamp && pixels != this && d.size() == ToQRect(sourceRect).size() && CopyStraight(*pixels, sourceRect, d))
+    return;
   const QImage src = pixels->PixelsOf(sourceRect);
   if (src.isNull()) return;
-  if (d.size() == src.size() && src.format() == image_->format()) {
-    // Pixel for pixel: plain row copies of the visible part.
-    Flush();
-    const QRect visible = d.intersected(image_->rect());
-    const bool repeat = partialRestore_ && stable && copyBase_ && copyBase_->source == pixels &&
-                        copyBase_->sourceStamp == sourceStamp && copyBase_->sourceRect == sourceRect &&
-                        copyBase_->destRect == dest;
-    if (repeat) {
-      // Everything outside the tiles drawn on still holds the source's
-      // pixels: copying those tiles back is the same as a full copy.
-      sinceBase_.ForEachRun([&](const QRect& run) {
-        const QRect part = run.intersected(visible);
-        if (part.isEmpty()) return;
-        CopyRows(*image_, src, d, part);
-        unshown_.MarkRect(part);
-      });
-    } else {
-      const QImage whole = visible == image_->rect() && d == image_->rect() ? pixels->WholeImage() : QImage();
-      if (!whole.isNull() && whole.rect() == Normalized(sourceRect.left, sourceRect.top, sourceRect.right,
-                                                        sourceRect.bottom) &&
-          whole.size() == image_->size() && whole.format() == image_->format()) {
-        // A whole image onto a whole image of its size: share its pixels
-        // (the first write here copies them), so entering a capture copies
-        // nothing and this image's own memory is never touched.
-        *image_ = whole;
-      } else if (!visible.isEmpty()) {
-        CopyRows(*image_, src, d, visible);
-      }
-      unshown_.MarkRect(visible);
-      copyBase_.reset();
-      fillBase_.reset();
-      if (stable) copyBase_ = CopyBase{pixels, sourceStamp, sourceRect, dest};
+  if (d.size() == src.size() && src.format() == image_->format())
+    CopyPixelForPixel(*pixels, stamp, src, sourceRect, dest);
+  else
+    CopyScaled(src, d);
+}
+
+bool QtCanvas::CopyStraight(PixelSource& source, const TRect& sourceRect, const QRect& dest) {
+  Flush();
+  if (!source.CopyInto(sourceRect, *image_, dest.topLeft())) return false;
+  unshown_.MarkRect(dest);
+  restore_.Copied(std::nullopt);
+  EndWrite();
+  return true;
+}
+
+void QtCanvas::CopyPixelForPixel(PixelSource& source, const std::optional<uint64_t>& stamp, const QImage& src,
+                                 const TRect& sourceRect, const TRect& dest) {
+  // Plain row copies of the visible part.
+  Flush();
+  const QRect d = ToQRect(dest);
+  const QRect visible = d.intersected(image_->rect());
+  std::optional<RestoreCache::Copy> copy;
+  if (stamp) copy = RestoreCache::Copy{&source, *stamp, sourceRect, dest};
+  if (copy && restore_.Repeats(*copy)) {
+    // Everything outside the tiles drawn on still holds the source's
+    // pixels: copying those tiles back is the same as a whole copy.
+    restore_.Redo([&](const QRect& run) {
+      const QRect part = run.intersected(visible);
+      if (part.isEmpty()) return;
+      CopyRows(*image_, src, d, part);
+      unshown_.MarkRect(part);
+    });
+  } else {
+    const QImage whole = visible == image_->rect() && d == image_->rect() ? source.WholeImage() : QImage();
+    if (!whole.isNull() && whole.rect() == ToQRect(sourceRect) && whole.size() == image_->size() &&
+        whole.format() == image_->format()) {
+      // A whole image onto a whole image of its size: share its pixels
+      // (the first write here copies them), so entering a capture copies
+      // nothing and this image's own memory is never touched.
+      *image_ = whole;
+    } else if (!visible.isEmpty()) {
+      CopyRows(*image_, src, d, visible);
     }
-    sinceBase_.Clear();
-    EndWrite();
-    return;
+    unshown_.MarkRect(visible);
+    restore_.Copied(copy);
   }
+  EndWrite();
+}
+
+void QtCanvas::CopyScaled(const QImage& src, const QRect& dest) {
   QPainter& p = Painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(d, src);
-  Mark(d);
+  p.drawImage(dest, src);
+  Mark(dest);
   EndWrite();
 }
 

@@ -5,18 +5,12 @@
 // the core's ellipse rasterizer, exact for any box; glyphs are drawn
 // unantialiased so no grey halo remains on the see-through key.
 //
-// The canvas keeps track of where it has drawn. A pixel-for-pixel CopyRect
-// that repeats the last full copy, from the same source with its pixels
-// unchanged, copies back only the tiles drawn on since then: the live
-// preview restores the picture on every pointer move, and the result is the
-// same as a full copy at a fraction of the cost, because every operation
-// marks exactly the pixels it wrote: lines, arcs and ellipses as they are
-// walked, text by comparing its clipped area before and after. A fill of
-// the whole image that repeats the last one, with the same colour, likewise
-// refills only the tiles drawn on since (a gauge redraw clears the window
-// first). The
-// canvas also reports what changed since the window last showed it, so only
-// that is repainted.
+// The canvas keeps track of where it has drawn: every operation marks
+// exactly the pixels it wrote (lines, arcs and ellipses as they are walked,
+// text by comparing its clipped area before and after). That lets a repeat
+// of the last whole copy or fill redo only the tiles drawn on since
+// (restore_cache.h), and tells what changed since the window last showed
+// the image, so only that is repainted.
 #pragma once
 
 #include <QFont>
@@ -29,40 +23,13 @@
 
 #include "platform/canvas_base.h"
 #include "shell_qt/canvas/damage_tiles.h"
+#include "shell_qt/canvas/pixel_source.h"
+#include "shell_qt/canvas/restore_cache.h"
+#include "shell_qt/canvas/to_qt.h"
 
 namespace glasslate {
 
-// Resolves system colours and turns 0x00BBGGRR into a QColor.
-QColor ToQColor(TColor color);
-
-// Something a canvas can copy pixels from.
-class PixelSource {
- public:
-  virtual ~PixelSource() = default;
-  // The pixels of `rect` (in the source's coordinates) as an RGB32 image
-  // whose top-left is rect's top-left; may be a view of a larger image.
-  virtual QImage PixelsOf(const TRect& rect) = 0;
-  // A value that changes whenever the pixels may have changed, unique to
-  // this source's present pixels; none when the source cannot tell (a live
-  // display), which makes every copy from it a full one.
-  virtual std::optional<uint64_t> ContentStamp() { return std::nullopt; }
-  // The whole image, sharing its pixels, where the source is one; null
-  // otherwise.
-  virtual QImage WholeImage() { return {}; }
-  // Writes the pixels of `rect` into `target` (RGB32), with rect's top-left
-  // at `at` and the whole rectangle inside the target, where the source can
-  // do so without an image between; false when it cannot (then nothing is
-  // written and PixelsOf serves).
-  virtual bool CopyInto(const TRect&, QImage&, QPoint) { return false; }
-};
-
 class PixelWriter;
-
-// How a canvas redoes a repeat of its last whole copy or whole fill.
-enum class Restore {
-  kPartial,  // only the tiles drawn on since: what the product draws with
-  kFull,     // every pixel, every time: the baseline to compare against
-};
 
 class QtCanvas : public CanvasBase, public PixelSource {
  public:
@@ -85,6 +52,7 @@ class QtCanvas : public CanvasBase, public PixelSource {
   int32_t TextWidth(const std::string& text) override;
   void FillRect(const TRect& rect) override;
   void CopyRect(const TRect& dest, Canvas& source, const TRect& sourceRect) override;
+  PixelSource* AsPixelSource() override { return this; }
 
   QImage PixelsOf(const TRect& rect) override;
   QImage WholeImage() override;
@@ -103,15 +71,6 @@ class QtCanvas : public CanvasBase, public PixelSource {
   std::optional<QRegion> DrawnSinceFill(TColor colour);
 
  private:
-  // The last full pixel-for-pixel copy, which a repeat of the same call
-  // can redo by copying back only what was drawn on since.
-  struct CopyBase {
-    PixelSource* source;
-    uint64_t sourceStamp;
-    TRect sourceRect;
-    TRect destRect;
-  };
-
   QPainter& Painter();
   QFont CurrentQFont();
   // Every drawing operation calls BeginWrite first (it notices writes to
@@ -125,15 +84,16 @@ class QtCanvas : public CanvasBase, public PixelSource {
   void MarkChanged(const QImage& before, const QRect& area);
   void EndWrite();
   void ForgetEverything();
+  // The ways of CopyRect: straight from a source that writes into the
+  // image, pixel for pixel, and scaled.
+  bool CopyStraight(PixelSource& source, const TRect& sourceRect, const QRect& dest);
+  void CopyPixelForPixel(PixelSource& source, const std::optional<uint64_t>& stamp, const QImage& src,
+                         const TRect& sourceRect, const TRect& dest);
+  void CopyScaled(const QImage& src, const QRect& dest);
 
   QImage* image_;
-  const bool partialRestore_;
-  std::optional<CopyBase> copyBase_;
-  // The colour of the last fill of the whole image; only while no copy
-  // (copyBase_) has come since.
-  std::optional<QRgb> fillBase_;
-  DamageTiles sinceBase_;  // drawn on since copyBase_ or fillBase_ was made or redone
-  DamageTiles unshown_;    // changed since TakeChangedRegion
+  RestoreCache restore_;
+  DamageTiles unshown_;  // changed since TakeChangedRegion
   uint64_t stamp_ = 0;
   // The image's cacheKey after the canvas's last write: any other write
   // (QImage::fill, scanLine, a new image assigned) changes it.

@@ -350,12 +350,4 @@ bool X11DisplayCanvas::CopyInto(const TRect& rect, QImage& target, QPoint at) {
   return true;
 }
 
-void QtBitmap::Resize(int32_t width, int32_t height) {
-  // A size that cannot be allocated leaves an empty image; the caller sees
-  // the size it asked for was not made.
-  canvas_.Flush();
-  image_ = NewLargeImage(QSize(width, height));
-  canvas_.SetImage(&image_);
-}
-
 }  // namespace glasslate

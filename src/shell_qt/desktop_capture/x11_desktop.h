@@ -84,6 +84,7 @@ class X11DisplayCanvas : public CanvasBase, public PixelSource {
   int32_t TextWidth(const std::string&) override { return 0; }
   void FillRect(const TRect&) override {}
   void CopyRect(const TRect&, Canvas&, const TRect&) override {}
+  PixelSource* AsPixelSource() override { return this; }
   QImage PixelsOf(const TRect& rect) override;
   // Reads the root straight into the target, with no full-screen image
   // between.
@@ -91,23 +92,6 @@ class X11DisplayCanvas : public CanvasBase, public PixelSource {
 
  private:
   X11DisplayDevice& device_;
-};
-
-// An image with a Qt canvas of its own.
-class QtBitmap : public TBitmap {
- public:
-  explicit QtBitmap(int32_t pixelsPerInch) : canvas_(pixelsPerInch, &image_) {}
-  int32_t Width() const override { return image_.width(); }
-  int32_t Height() const override { return image_.height(); }
-  void SetWidth(int32_t width) override { Resize(width, std::max(image_.height(), 1)); }
-  void SetHeight(int32_t height) override { Resize(std::max(image_.width(), 1), height); }
-  Canvas& GetCanvas() override { return canvas_; }
-  QImage& Image() { return image_; }
-
- private:
-  void Resize(int32_t width, int32_t height);
-  QImage image_;
-  QtCanvas canvas_;
 };
 
 }  // namespace glasslate

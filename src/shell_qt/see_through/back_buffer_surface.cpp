@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/layout.h"
+#include "gauges/see_through_clear.h"
 #include "shell_qt/canvas/large_image.h"
 #include "shell_qt/see_through/coarse_region.h"
 #include "shell_qt/see_through/see_through_mask.h"
@@ -35,9 +36,7 @@ QImage BackBufferSurface::NewBackBuffer(QSize size, bool overDesktop) const {
   // whole buffer next, and a whole copy takes the picture's pixels, shared,
   // so this buffer's memory is never touched.
   if (overDesktop && !seeThrough_) return NewLargeImage(size, false);
-  QImage image = NewLargeImage(size);
-  image.fill(ToQColor(kWindowLayout.transparentColorValue));
-  return image;
+  return NewLargeImage(size);
 }
 
 void BackBufferSurface::Resize(QSize size, bool overDesktop) {
@@ -49,6 +48,8 @@ void BackBufferSurface::Resize(QSize size, bool overDesktop) {
   if (backBuffer_.size() != drawn) {
     backBuffer_ = NewBackBuffer(drawn, overDesktop);  // a smaller window hands the larger buffer back
     canvas_.SetImage(&backBuffer_);
+    if (!overDesktop || seeThrough_)
+      FillSeeThrough(canvas_, drawn.width(), drawn.height(), kWindowLayout.transparentColorValue);
     BackBufferReplaced();
   }
   ReportUndrawn(size);

@@ -96,8 +96,9 @@ class BackBufferSurface : public OverlaySurface {
   const QRegion& ShapeTiles() const { return shapeTiles_; }
 
  private:
-  // A back buffer of `size`: filled with the key, or left as it is where a
-  // picture is copied over all of it next.
+  // A back buffer of `size`, its pixels undefined; Resize fills it with the
+  // key through the canvas, unless a picture is copied over all of it next
+  // (then its memory is not even touched).
   QImage NewBackBuffer(QSize size, bool overDesktop) const;
   // Says once, on the error output, that a window of this size is drawn in
   // part only.

@@ -14,6 +14,7 @@
 #include "shell_qt/desktop_capture/wayland_desktop.h"
 #include "shell_qt/wayland/session.h"
 #include "shell_qt/x11/configure_wait.h"
+#include "shell_qt/canvas/qt_bitmap.h"
 #include "shell_qt/desktop_capture/x11_desktop.h"
 
 namespace glasslate {

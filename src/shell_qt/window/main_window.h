@@ -1,5 +1,5 @@
 // The Qt window: hosts TForm1 (the core's Host) and wires it to the native
-// widgets of its controls (ControlMirror), the window's place on the
+// widgets of its controls (NativeControls), the window's place on the
 // desktop (WindowPlacement) and the see-through drawing (OverlaySurface),
 // and passes the keyboard, the wheel and the mouse to the form.
 #pragma once
@@ -10,7 +10,7 @@
 #include "app/form1.h"
 #include "platform/host.h"
 #include "settings/linux/reg_file_registry.h"
-#include "shell_qt/window/control_mirror.h"
+#include "shell_qt/window/native_controls.h"
 #include "shell_qt/see_through/make_overlay_surface.h"
 #include "shell_qt/see_through/overlay_surface.h"
 #include "shell_qt/window/window_placement.h"
@@ -95,7 +95,7 @@ class MainWindow : public QWidget, public Host {
   // Outlives the form, which draws on its canvas.
   std::unique_ptr<OverlaySurface> surface_;
   // Outlives the form, whose controls' Changed callbacks call into it.
-  ControlMirror controls_;
+  NativeControls controls_;
   std::unique_ptr<TForm1> form_;
 };
 

@@ -1,4 +1,4 @@
-#include "shell_qt/window/control_mirror.h"
+#include "shell_qt/window/native_controls.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,7 +25,7 @@ namespace {
 // grabs the mouse for the panel.
 class PanelWidget : public QFrame {
  public:
-  PanelWidget(QWidget* parent, TPanel& model, ControlMirror::Dispatch dispatch)
+  PanelWidget(QWidget* parent, TPanel& model, NativeControls::Dispatch dispatch)
       : QFrame(parent), model_(model), dispatch_(std::move(dispatch)) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
@@ -47,7 +47,7 @@ class PanelWidget : public QFrame {
 
  private:
   TPanel& model_;
-  ControlMirror::Dispatch dispatch_;
+  NativeControls::Dispatch dispatch_;
 };
 
 // An arrow key on a radio button checks its neighbour, which changes the
@@ -57,15 +57,15 @@ class PanelWidget : public QFrame {
 // key that is already waiting.
 class RadioButtonWidget : public QRadioButton {
  public:
-  RadioButtonWidget(QWidget* parent, ControlMirror& mirror) : QRadioButton(parent), mirror_(mirror) {}
+  RadioButtonWidget(QWidget* parent, NativeControls& controls) : QRadioButton(parent), controls_(controls) {}
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    mirror_.KeepingAskedFocus([&] { QRadioButton::keyPressEvent(e); });
+    controls_.KeepingAskedFocus([&] { QRadioButton::keyPressEvent(e); });
   }
 
  private:
-  ControlMirror& mirror_;
+  NativeControls& controls_;
 };
 
 void SetBackground(QWidget* w, TColor color) {
@@ -76,12 +76,12 @@ void SetBackground(QWidget* w, TColor color) {
 
 }  // namespace
 
-ControlMirror::ControlMirror(QWidget& window, Dispatch dispatch, KeyDown keyDown)
+NativeControls::NativeControls(QWidget& window, Dispatch dispatch, KeyDown keyDown)
     : window_(window), dispatch_(std::move(dispatch)), keyDown_(std::move(keyDown)) {
   SetBackground(&window_, kWindowLayout.color);
 }
 
-void ControlMirror::Build(TForm1& form, QWidget& drawingArea) {
+void NativeControls::Build(TForm1& form, QWidget& drawingArea) {
   form_ = &form;
   for (TControl* model : form.Controls()) {
     QWidget* native = nullptr;
@@ -143,7 +143,7 @@ void ControlMirror::Build(TForm1& form, QWidget& drawingArea) {
   if (!drawingArea.isWindow()) drawingArea.lower();
 }
 
-void ControlMirror::ShowControls() {
+void NativeControls::ShowControls() {
   heldBack_ = false;
   for (TControl* model : form_->Controls()) ShowModel(*model);
   QWidget& toolbar = NativeOf(form_->Panel8);
@@ -151,7 +151,7 @@ void ControlMirror::ShowControls() {
   toolbar.render(&scratch);
 }
 
-void ControlMirror::Focus(TControl& control) {
+void NativeControls::Focus(TControl& control) {
   auto it = natives_.find(&control);
   if (it == natives_.end()) return;
   QWidget* target = it->second;
@@ -159,19 +159,19 @@ void ControlMirror::Focus(TControl& control) {
   if (focusAsked_ != nullptr) *focusAsked_ = target;
 }
 
-TControl* ControlMirror::ModelOf(const QObject* widget) const {
+TControl* NativeControls::ModelOf(const QObject* widget) const {
   auto it = models_.find(widget);
   return it == models_.end() ? nullptr : it->second;
 }
 
-bool ControlMirror::eventFilter(QObject* watched, QEvent* event) {
+bool NativeControls::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     if (TControl* model = ModelOf(watched)) keyDown_(*model, static_cast<QKeyEvent*>(event));
   }
   return QObject::eventFilter(watched, event);
 }
 
-void ControlMirror::KeepingAskedFocus(const std::function<void()>& handle) {
+void NativeControls::KeepingAskedFocus(const std::function<void()>& handle) {
   QWidget* asked = nullptr;
   QWidget** outer = std::exchange(focusAsked_, &asked);
   handle();
@@ -179,7 +179,7 @@ void ControlMirror::KeepingAskedFocus(const std::function<void()>& handle) {
   if (asked != nullptr) asked->setFocus(Qt::OtherFocusReason);
 }
 
-void ControlMirror::ShowModel(TControl& c) {
+void NativeControls::ShowModel(TControl& c) {
   auto it = natives_.find(&c);
   if (it == natives_.end()) return;
   QWidget* w = it->second;

@@ -15,7 +15,7 @@ class QKeyEvent;
 
 namespace glasslate {
 
-class ControlMirror : public QObject {
+class NativeControls : public QObject {
  public:
   // Runs a call into the core the way the message loop does.
   using Dispatch = std::function<void(const std::function<void()>&)>;
@@ -23,7 +23,7 @@ class ControlMirror : public QObject {
   using KeyDown = std::function<void(TControl& focused, QKeyEvent* event)>;
 
   // Gives `window` the form's colour.
-  ControlMirror(QWidget& window, Dispatch dispatch, KeyDown keyDown);
+  NativeControls(QWidget& window, Dispatch dispatch, KeyDown keyDown);
 
   // Makes a widget for every control but the drawing area, which is
   // `drawingArea`, and sets the tab order as laid out. Until ShowControls,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "bench_session.h"
 #include "shell_qt/window/main_window.h"
 #include "shell_qt/desktop_capture/x11_desktop.h"
 
@@ -58,7 +59,8 @@ void FillPicture(QImage& image) {
 void BM_PointerMove(benchmark::State& state) {
   const auto what = static_cast<What>(state.range(0));
   const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-  MainWindow window(96, what == kLineFullRestore ? glasslate::Restore::kFull : glasslate::Restore::kPartial);
+  MainWindow window(bench::Session(), 96,
+                    what == kLineFullRestore ? glasslate::Restore::kFull : glasslate::Restore::kPartial);
   window.ShowFirstTime();
   window.SetBorderStyle(glasslate::TBorderStyle::bsNone);
   window.SetTransparentColor(false);

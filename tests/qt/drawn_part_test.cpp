@@ -16,6 +16,7 @@
 #include "gauges/ruler.h"
 #include "shell_qt/canvas/qt_canvas.h"
 #include "shell_qt/see_through/shaped_x11_surface.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/window/window_placement.h"
 
 namespace glasslate {
@@ -44,9 +45,10 @@ TEST(DrawnPartTest, AWindowLargerThanTheDesktopIsDrawnAsFarAsTheDesktopReaches) 
   const QSize desktop(WindowPlacement::DesktopWidth(), WindowPlacement::DesktopHeight());
   ASSERT_FALSE(desktop.isEmpty());
   const QSize window = desktop * 2;
+  const Session session;  // the offscreen platform's
   for (const Drawing& d : kDrawings) {
     QWidget top;
-    ShapedX11Surface surface(top, 96, Restore::kPartial,
+    ShapedX11Surface surface(session, top, 96, Restore::kPartial,
                              OverlayHooks{[] {}, [](QMouseEvent*) {}, [](QWheelEvent*) {}, [] { return QRect(); }, [] {}});
     surface.Resize(window, false);
     auto& drawn = static_cast<QtCanvas&>(surface.BackBufferCanvas());

@@ -11,43 +11,46 @@
 #include "shell_qt/canvas/damage_tiles.h"
 #include "shell_qt/window/drawing_area_widget.h"
 #include "shell_qt/canvas/large_image.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/x11/put_blocks.h"
 #include "shell_qt/see_through/see_through_mask.h"
 #include "shell_qt/see_through/surface_input_region.h"
-#include "shell_qt/x11/toolkit_connection.h"
 #include "shell_qt/see_through/translucent_pixels.h"
 #include "shell_qt/window/window_placement.h"
 #include "shell_qt/x11/expose_watch.h"
 #include "shell_qt/x11/frame_follower.h"
 #include "shell_qt/x11/frame_pacer.h"
 #include "shell_qt/x11/presenter.h"
+#include "shell_qt/x11/session.h"
 #include "shell_qt/x11/shape.h"
 
 namespace glasslate {
 
-ShapedX11Surface::ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, Restore restore, OverlayHooks hooks)
-    : window_(window),
+ShapedX11Surface::ShapedX11Surface(const Session& session, QWidget& window, int32_t pixelsPerInch, Restore restore,
+                                   OverlayHooks hooks)
+    : session_(session),
+      window_(window),
       hooks_(std::move(hooks)),
       canvas_(pixelsPerInch, &backBuffer_, restore),
-      x11Shape_(X11Shape::For(window)) {
+      x11Shape_(session.X11() ? X11Shape::For(*session.X11(), window) : nullptr) {
   // Where the server shapes windows, the drawing gets a window of its own.
   ownWindow_ = x11Shape_ != nullptr;
   translucent_ = !x11Shape_ && window.testAttribute(Qt::WA_TranslucentBackground);
   drawingArea_ = new DrawingAreaWidget(
-      &window, ownWindow_, [this](const QRegion& area) { Paint(area); }, hooks_.mouse, hooks_.wheel);
+      &window, session, ownWindow_, [this](const QRegion& area) { Paint(area); }, hooks_.mouse, hooks_.wheel);
   if (ownWindow_) {
     toolbarShape_ = std::move(x11Shape_);
-    x11Shape_ = X11Shape::For(*drawingArea_);
-    follower_ = X11FrameFollower::For(window, *drawingArea_);
+    x11Shape_ = X11Shape::For(*session.X11(), *drawingArea_);
+    follower_ = X11FrameFollower::For(*session.X11(), window, *drawingArea_);
   }
-  pacer_ = X11FramePacer::For();
+  if (session.X11()) pacer_ = X11FramePacer::For(*session.X11());
   // Checks often while a drawing waits: the server's answer is taken off
   // the connection as it comes, and the wait ends at the next check.
   catchUp_.setInterval(1);
   QObject::connect(&catchUp_, &QTimer::timeout, [this] {
     if (!pacer_->Behind()) SendDrawing();
   });
-  if (ToolkitXcbConnection())
+  if (session.ToolkitOnX11())
     exposeWatch_ = std::make_unique<X11ExposeWatch>(*drawingArea_, [this](const QRect& rect, uint32_t sequence) {
       if (wholeShownFrom_ && !SequenceBefore(sequence, *wholeShownFrom_)) lostSinceWholeShown_ += rect;
     });
@@ -59,7 +62,7 @@ QWidget& ShapedX11Surface::DrawingArea() { return *drawingArea_; }
 
 X11Presenter* ShapedX11Surface::Presenter() {
   if (!drawingArea_->testAttribute(Qt::WA_PaintOnScreen)) return nullptr;
-  if (!presenter_) presenter_ = X11Presenter::For(*drawingArea_);
+  if (!presenter_ && session_.X11()) presenter_ = X11Presenter::For(*session_.X11(), *drawingArea_);
   if (!presenter_) drawingArea_->setAttribute(Qt::WA_PaintOnScreen, false);  // the ordinary way from now on
   return presenter_.get();
 }
@@ -229,7 +232,7 @@ void ShapedX11Surface::SetShape(const QRegion& region) {
     // set by bench/step/measure.sh (a step to a still screen, openbox).
     constexpr int kRemapRects = 2048;
     const bool remap = ownWindow_ && oldRects >= kRemapRects && drawingArea_->isVisible() &&
-                       !x11Shape_->CompositorRuns();
+                       !session_.CompositorRuns();
     x11Shape_->Set(region, remap);
     remapped_ = remapped_ || remap;
   }

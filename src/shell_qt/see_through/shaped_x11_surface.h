@@ -30,6 +30,7 @@ class QPainter;
 namespace glasslate {
 
 class DrawingAreaWidget;
+class Session;
 class X11ExposeWatch;
 class X11FrameFollower;
 class X11FramePacer;
@@ -42,9 +43,11 @@ QSize DrawnSize(QSize window, QSize desktop);
 
 class ShapedX11Surface : public OverlaySurface {
  public:
-  // Makes the drawing area as a child of `window`, which the shape cuts;
-  // the back buffer's canvas restores the way `restore` says.
-  ShapedX11Surface(QWidget& window, int32_t pixelsPerInch, Restore restore, OverlayHooks hooks);
+  // Makes the drawing area as a child of `window`, which the shape cuts,
+  // the way `session` allows; the back buffer's canvas restores the way
+  // `restore` says.
+  ShapedX11Surface(const Session& session, QWidget& window, int32_t pixelsPerInch, Restore restore,
+                   OverlayHooks hooks);
   ~ShapedX11Surface() override;
   ShapedX11Surface(const ShapedX11Surface&) = delete;
   ShapedX11Surface& operator=(const ShapedX11Surface&) = delete;
@@ -94,6 +97,7 @@ class ShapedX11Surface : public OverlaySurface {
   // part only.
   void ReportUndrawn(QSize window);
 
+  const Session& session_;
   QWidget& window_;
   OverlayHooks hooks_;
   // The drawing area is a window of its own.

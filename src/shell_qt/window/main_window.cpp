@@ -13,9 +13,9 @@
 #include "shell_qt/desktop_capture/picture_display.h"
 #include "shell_qt/see_through/shaped_x11_surface.h"
 #include "shell_qt/desktop_capture/wayland_desktop.h"
-#include "shell_qt/wayland/session.h"
-#include "shell_qt/x11/configure_wait.h"
 #include "shell_qt/desktop_capture/x11_desktop.h"
+#include "shell_qt/session/session.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
@@ -38,9 +38,10 @@ void MainWindow::Dispatch(F&& f) {
   RunHandler(*this, std::forward<F>(f));
 }
 
-MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
-    : pixelsPerInch_(pixelsPerInch),
-      placement_(*this, watch_, pixelsPerInch),
+MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch, Restore restore)
+    : session_(session),
+      pixelsPerInch_(pixelsPerInch),
+      placement_(*this, session, pixelsPerInch),
       controls_(
           *this, [this](const std::function<void()>& call) { Dispatch(call); },
           [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {
@@ -49,16 +50,22 @@ MainWindow::MainWindow(int32_t pixelsPerInch, Restore restore)
   setFocusPolicy(Qt::StrongFocus);
   // A Wayland compositor takes no shape from a window: what shows through is
   // what the window leaves transparent.
-  if (ToolkitOnWayland()) setAttribute(Qt::WA_TranslucentBackground);
+  if (session.ToolkitOnWayland()) setAttribute(Qt::WA_TranslucentBackground);
   surface_ = std::make_unique<ShapedX11Surface>(
-      *this, pixelsPerInch, restore,
+      session, *this, pixelsPerInch, restore,
       OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
                    [this](QMouseEvent* event) { DrawingAreaMouse(event); },
                    [this](QWheelEvent* event) { wheelEvent(event); },
                    [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
                    // The window is on screen: the connection that entering
-                   // capture waits on can open now without holding up the start.
-                   [this] { watch_.OpenInBackground(); }});
+                   // capture waits on can open now without holding up the
+                   // start, and the compositing manager be looked for.
+                   [this] {
+                     if (X11Session* x11 = session_.X11()) {
+                       x11->OpenInBackground();
+                       x11->WatchCompositor();
+                     }
+                   }});
   form_ = std::make_unique<TForm1>(*this);
   controls_.Build(*form_, surface_->DrawingArea());
   placement_.PlaceAsLaidOut();
@@ -108,10 +115,11 @@ void MainWindow::OverlayDrawn() { surface_->ShowDrawnChanges(); }
 std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
   // In a Wayland session the X server, if any, sees only X windows: the
   // compositor gives the desktop.
-  if (InWaylandSession()) return std::make_unique<PictureDisplayDevice>(ReadWaylandDesktop());
+  if (session_.WaylandDesktop()) return std::make_unique<PictureDisplayDevice>(ReadWaylandDesktop());
   // The connection kept for watching the window serves: it is idle while
   // the desktop is read, and open since the drawing was first on screen.
-  return X11DisplayDevice::Open(watch_.Get());
+  if (X11Session* x11 = session_.X11()) return X11DisplayDevice::Open(*x11);
+  return X11DisplayDevice::Open();
 }
 
 std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<QtBitmap>(pixelsPerInch_); }

@@ -14,17 +14,19 @@
 #include "shell_qt/see_through/overlay_surface.h"
 #include "shell_qt/canvas/qt_canvas.h"
 #include "shell_qt/window/window_placement.h"
-#include "shell_qt/x11/configure_wait.h"
 
 namespace glasslate {
+
+class Session;
 
 class MainWindow : public QWidget, public Host {
   Q_OBJECT
 
  public:
-  // `restore` is how the canvas of the drawing redoes a repeated restore
-  // (the full one serves as a baseline to measure the partial one by).
-  explicit MainWindow(int32_t pixelsPerInch, Restore restore = Restore::kPartial);
+  // In `session`, which outlives the window. `restore` is how the canvas of
+  // the drawing redoes a repeated restore (the full one serves as a
+  // baseline to measure the partial one by).
+  MainWindow(const Session& session, int32_t pixelsPerInch, Restore restore = Restore::kPartial);
   ~MainWindow() override;
 
   TForm1& Form() { return *form_; }
@@ -81,12 +83,13 @@ class MainWindow : public QWidget, public Host {
   // A key pressed in a control, or in the window (focused null).
   void SendKeyDown(TControl* focused, QKeyEvent* event);
 
+  // Its X11 side, when there is one, holds the connection the window
+  // manager is waited on through and the desktop read from: the form's
+  // display device borrows it.
+  const Session& session_;
   int32_t pixelsPerInch_;
   // The per-user settings file.
   RegFileRegistry registry_{DefaultRegistryFilePath()};
-  // For waiting on the window manager, and for reading the desktop: the
-  // form's display device borrows it, so it outlives the form.
-  X11WatchConnection watch_;
   WindowPlacement placement_;
   // Outlives the form, which draws on its canvas.
   std::unique_ptr<OverlaySurface> surface_;

@@ -17,11 +17,14 @@ class QWidget;
 
 namespace glasslate {
 
+class X11Session;
+
 class X11Shape {
  public:
-  // Null unless the program runs on X11 and the server has the shape
-  // extension; the caller then uses the toolkit's mask.
-  static std::unique_ptr<X11Shape> For(QWidget& window);
+  // `window`'s shape on the session's toolkit connection; null unless the
+  // server has the shape extension (the caller then uses the toolkit's
+  // mask).
+  static std::unique_ptr<X11Shape> For(X11Session& session, QWidget& window);
   ~X11Shape();
   X11Shape(const X11Shape&) = delete;
   X11Shape& operator=(const X11Shape&) = delete;
@@ -31,9 +34,6 @@ class X11Shape {
   // off the screen while its shape changes (see ShapedX11Surface); what
   // it showed must then be put again.
   void Set(const QRegion& region, bool remap = false);
-  // Whether a compositing manager runs on the window's screen (it owns
-  // the screen's _NET_WM_CM_S selection).
-  bool CompositorRuns();
   // The whole window shows again.
   void Clear();
 

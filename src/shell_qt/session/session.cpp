@@ -28,16 +28,20 @@ bool Session::CompositorRuns() const {
 
 const char* ToolkitPlatforms() { return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb"; }
 
-std::unique_ptr<Session> LookAtSession() {
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-    return std::make_unique<Session>(DisplaySystem::Wayland);
+DisplaySystem DisplaySystemOf(const QString& platformName, bool x11Connection, bool waylandSocketNamed) {
+  if (platformName.startsWith(QLatin1String("wayland"))) return DisplaySystem::Wayland;
   // The offscreen platform offers the X11 interface too, but without a
   // connection: the connection is what says the toolkit is on X11.
-  xcb_connection_t* toolkit = ToolkitXcbConnection();
-  if (!toolkit) return std::make_unique<Session>(DisplaySystem::NoDisplay);
+  if (!x11Connection) return DisplaySystem::NoDisplay;
   // XWayland's socket is a Wayland session's: the toolkit runs on X11 in it.
-  const DisplaySystem system =
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? DisplaySystem::X11 : DisplaySystem::XWayland;
+  return waylandSocketNamed ? DisplaySystem::XWayland : DisplaySystem::X11;
+}
+
+std::unique_ptr<Session> LookAtSession() {
+  xcb_connection_t* toolkit = ToolkitXcbConnection();
+  const DisplaySystem system = DisplaySystemOf(QGuiApplication::platformName(), toolkit != nullptr,
+                                               !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+  if (system != DisplaySystem::X11 && system != DisplaySystem::XWayland) return std::make_unique<Session>(system);
   return std::make_unique<Session>(system, std::make_unique<X11Session>(toolkit, ToolkitXDisplay()));
 }
 

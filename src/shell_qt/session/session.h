@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 namespace glasslate {
@@ -72,6 +73,11 @@ class Session : public QObject {
 // asked for ("wayland;xcb" in a Wayland session, whose socket the
 // environment names, else "xcb").
 const char* ToolkitPlatforms();
+
+// Which system, from the toolkit's platform name, whether it holds a
+// connection to an X server, and whether the environment names a Wayland
+// socket (WAYLAND_DISPLAY).
+DisplaySystem DisplaySystemOf(const QString& platformName, bool x11Connection, bool waylandSocketNamed);
 
 // The session as the running toolkit sees it; called once, in main(), after
 // the application object is made.

@@ -1,7 +1,8 @@
 // The one handler of Xlib's errors, on a private X server: an error on the
 // session's extra connection shows in its trap and reaches no other
 // handler; an error on any other connection reaches the handler that was
-// there before; and once the session is gone, that handler is back.
+// there before; and once the session is gone, that handler is back, also
+// when the extra connection was opened in the background and never used.
 // Xlib's macros clash with the test framework's names: it comes first.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -83,6 +85,19 @@ TEST_F(X11SessionTest, ErrorsOnAnyOtherConnectionGoToTheHandlerFoundBefore) {
   FailOn(other);
   EXPECT_EQ(errorsHeardBefore, 2);
   XCloseDisplay(other);
+}
+
+TEST_F(X11SessionTest, AnExtraConnectionOpenedInTheBackgroundAndNeverUsedLeavesTheHandlerAsItWas) {
+  // A toolkit's connection of its own: only with one is the extra
+  // connection opened in the background.
+  xcb_connection_t* toolkit = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(toolkit), 0);
+  {
+    X11Session session(toolkit, nullptr);
+    session.OpenInBackground();
+  }
+  EXPECT_EQ(XSetErrorHandler(&HandlerFoundBefore), &HandlerFoundBefore);
+  xcb_disconnect(toolkit);
 }
 
 }  // namespace

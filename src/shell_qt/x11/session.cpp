@@ -58,7 +58,8 @@ void CountErrorsOn(Display* display) {
 void StopCountingOn(Display* display) {
   ErrorHandling& h = Handling();
   std::lock_guard lock(h.mutex);
-  std::erase_if(h.displays, [display](const ErrorHandling::Counted& c) { return c.display == display; });
+  if (std::erase_if(h.displays, [display](const ErrorHandling::Counted& c) { return c.display == display; }) == 0)
+    return;
   if (h.displays.empty()) XSetErrorHandler(h.previous);
 }
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "bench_session.h"
 #include "shell_qt/see_through/make_overlay_surface.h"
-#include "shell_qt/session/session.h"
 #include "shell_qt/window/main_window.h"
 #include "shell_qt/canvas/qt_bitmap.h"
 
@@ -60,7 +60,7 @@ void FillPicture(QImage& image) {
 void BM_PointerMove(benchmark::State& state) {
   const auto what = static_cast<What>(state.range(0));
   const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-  const glasslate::Session session = glasslate::LookAtSession();
+  const glasslate::Session& session = bench::Session();
   // The full restore's baseline: the session's surface, its canvas told to
   // copy every pixel each time.
   const auto restore = what == kLineFullRestore ? glasslate::Restore::kFull : glasslate::Restore::kPartial;

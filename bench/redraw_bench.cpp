@@ -24,11 +24,10 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "shell_qt/session/session.h"
+#include "bench_session.h"
 #include "shell_qt/startup/heap_tuning.h"
 #include "shell_qt/window/main_window.h"
-#include "shell_qt/x11/toolkit_connection.h"
-#include "shell_qt/wayland/session.h"
+#include "shell_qt/x11/session.h"
 #include "shell_qt/x11/shape.h"
 
 namespace {
@@ -65,12 +64,13 @@ class UpdateRequestWatch : public QObject {
 // of a redraw includes its share: the X server's (the shape, the pixels),
 // or the Wayland compositor's (the frame with its input region).
 void WaitForDisplay(QWidget& window) {
-  if (xcb_connection_t* connection = glasslate::ToolkitXcbConnection()) {
+  const glasslate::X11Session* x11 = bench::Session().X11();
+  if (xcb_connection_t* connection = x11 ? x11->Toolkit() : nullptr) {
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return;
   }
   QWindow* native = window.windowHandle();
-  if (!glasslate::ToolkitOnWayland() || !native) return;  // offscreen: nothing to wait for
+  if (!bench::Session().ToolkitOnWayland() || !native) return;  // offscreen: nothing to wait for
   // Asleep meanwhile: the CPU time stays the program's own work.
   QEventLoop loop;
   UpdateRequestWatch watch(loop);
@@ -97,8 +97,7 @@ bool ShowAtSize(MainWindow& window, benchmark::State& state) {
 
 // Mode code in range(0); window client size in range(1) x range(2).
 void BM_Redraw(benchmark::State& state) {
-  const glasslate::Session session = glasslate::LookAtSession();
-  MainWindow window(session, 96);
+  MainWindow window(bench::Session(), 96);
   // Measured on the window as the user sees it: mapped, at its new size.
   if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
@@ -123,8 +122,7 @@ void BM_Redraw(benchmark::State& state) {
 // what lies beneath a shape of thousands of rectangles is work the server
 // does whoever sets the shape.
 void BM_ShapeChange(benchmark::State& state) {
-  const glasslate::Session session = glasslate::LookAtSession();
-  MainWindow window(session, 96);
+  MainWindow window(bench::Session(), 96);
   if (!ShowAtSize(window, state)) return;
   window.Form().Mode = static_cast<int32_t>(state.range(0));
   QRegion shapes[2];
@@ -134,7 +132,8 @@ void BM_ShapeChange(benchmark::State& state) {
     shapes[i] = window.SeeThroughShape();
   }
   // Set as the window sets it.
-  const std::unique_ptr<glasslate::X11Shape> x11 = glasslate::X11Shape::For(window);
+  glasslate::X11Session* session = bench::Session().X11();
+  const std::unique_ptr<glasslate::X11Shape> x11 = session ? glasslate::X11Shape::For(*session, window) : nullptr;
   int i = 0;
   for (auto _ : state) {
     if (x11)
@@ -167,6 +166,8 @@ int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const std::unique_ptr<glasslate::Session> session = glasslate::LookAtSession();
+  bench::SetSession(*session);
   QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), "IPAPGothic");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,7 @@
 #include "shell_qt/session/session.h"
 #include "shell_qt/window/main_window.h"
 #include "shell_qt/window/toolbar_style.h"
-#include "shell_qt/wayland/session.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/desktop_capture/x11_desktop.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   // is not installed.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", glasslate::InWaylandSession() ? "wayland;xcb" : "xcb");
+    qputenv("QT_QPA_PLATFORM", glasslate::ToolkitPlatforms());
   // Mouse and wheel are all the program takes. The core protocol's pointer
   // events reach it sooner than XInput 2's, and without XInput 2's long
   // stalls now and then, which the live preview would show as lag.
@@ -58,9 +59,10 @@ int main(int argc, char** argv) {
   glasslate::FontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
   fontConfig.Wait();
-  const glasslate::Session session = glasslate::LookAtSession();
+  // Looked at once: every piece is handed what it needs of it.
+  const std::unique_ptr<glasslate::Session> session = glasslate::LookAtSession();
 
-  const int32_t pixelsPerInch = glasslate::ReadScreenPixelsPerInch();
+  const int32_t pixelsPerInch = glasslate::ReadScreenPixelsPerInch(*session);
   const glasslate::LogFont windowFont = glasslate::WindowFont(pixelsPerInch);
   QFont font(glasslate::InstalledFace(QString::fromStdString(windowFont.faceName)));
   font.setPixelSize(-windowFont.height);
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
 
   return glasslate::GuardedEntry(
       [&] {
-        glasslate::MainWindow window(session, pixelsPerInch);
+        glasslate::MainWindow window(*session, pixelsPerInch);
         window.ShowFirstTime();
         if (missingFont)
           QTimer::singleShot(0, &window, [&window, &missingFont] { window.ShowError(missingFont->toStdString()); });

@@ -16,6 +16,7 @@
 #include "gauges/ruler.h"
 #include "shell_qt/canvas/qt_canvas.h"
 #include "shell_qt/see_through/toolkit_mask_surface.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/window/window_placement.h"
 
 namespace glasslate {
@@ -44,9 +45,10 @@ TEST(DrawnPartTest, AWindowLargerThanTheDesktopIsDrawnAsFarAsTheDesktopReaches) 
   const QSize desktop(WindowPlacement::DesktopWidth(), WindowPlacement::DesktopHeight());
   ASSERT_FALSE(desktop.isEmpty());
   const QSize window = desktop * 2;
+  const Session session;  // the offscreen platform's
   for (const Drawing& d : kDrawings) {
     QWidget top;
-    ToolkitMaskSurface surface(top, 96,
+    ToolkitMaskSurface surface(session, top, 96,
                                OverlayHooks{[] {}, [](QMouseEvent*) {}, [](QWheelEvent*) {}, [] { return QRect(); }, [] {}});
     surface.Resize(window, false);
     auto& drawn = static_cast<QtCanvas&>(surface.BackBufferCanvas());

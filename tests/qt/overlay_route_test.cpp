@@ -26,11 +26,10 @@ const char* NameOf(OverlayRoute route) {
   return "?";
 }
 
-Session SessionOf(DisplaySystem system, bool shape) {
-  Session session;
-  session.displaySystem = system;
-  session.shape = shape;
-  session.sharedMemory = shape;
+std::unique_ptr<Session> SessionOf(DisplaySystem system, bool shape) {
+  auto session = std::make_unique<Session>(system);
+  session->shape = shape;
+  session->sharedMemory = shape;
   return session;
 }
 
@@ -48,10 +47,10 @@ TEST(OverlayRouteTest, TheSessionChoosesTheRoute) {
       {"XWayland without the shape extension", DisplaySystem::XWayland, false, OverlayRoute::kToolkitMask},
       {"Wayland", DisplaySystem::Wayland, false, OverlayRoute::kWaylandTranslucent},
       {"Wayland, a shape said present", DisplaySystem::Wayland, true, OverlayRoute::kWaylandTranslucent},
-      {"neither", DisplaySystem::None, false, OverlayRoute::kToolkitMask},
+      {"neither", DisplaySystem::NoDisplay, false, OverlayRoute::kToolkitMask},
   };
   for (const Case& c : cases)
-    EXPECT_STREQ(NameOf(ChooseOverlayRoute(SessionOf(c.system, c.shape))), NameOf(c.route)) << c.name;
+    EXPECT_STREQ(NameOf(ChooseOverlayRoute(*SessionOf(c.system, c.shape))), NameOf(c.route)) << c.name;
 }
 
 // The routes that need no X server, made the way the window makes its
@@ -68,7 +67,7 @@ TEST(OverlayRouteTest, EachRouteIsItsClassAndCutsTheWindowItsWay) {
     bool masked;
   };
   const Case cases[] = {
-      {"neither", DisplaySystem::None, typeid(ToolkitMaskSurface), false, true},
+      {"neither", DisplaySystem::NoDisplay, typeid(ToolkitMaskSurface), false, true},
       {"Wayland", DisplaySystem::Wayland, typeid(WaylandTranslucentSurface), true, false},
   };
   for (const Case& c : cases) {
@@ -76,8 +75,9 @@ TEST(OverlayRouteTest, EachRouteIsItsClassAndCutsTheWindowItsWay) {
     QWidget window;
     const QSize size(200, 100);
     window.resize(size);
+    const std::unique_ptr<Session> session = SessionOf(c.system, false);
     std::unique_ptr<OverlaySurface> surface = MakeOverlaySurface(
-        SessionOf(c.system, false), window, 96,
+        *session, window, 96,
         OverlayHooks{[] {}, [](QMouseEvent*) {}, [](QWheelEvent*) {}, [] { return QRect(0, 0, 200, 20); }, [] {}});
     ASSERT_NE(surface, nullptr);
     const OverlaySurface& made = *surface;

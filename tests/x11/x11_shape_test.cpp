@@ -22,6 +22,7 @@
 
 #include "pixel_pattern.h"
 #include "shell_qt/see_through/see_through_mask.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/x11/presenter.h"
 #include "shell_qt/x11/shape.h"
 #include "x_session.h"
@@ -53,8 +54,10 @@ class X11ShapeTest : public ::testing::Test {
     static char name[] = "x11_tests";
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
+    program_ = glasslate::LookAtSession().release();
   }
   static void TearDownTestSuite() {
+    delete program_;
     delete app_;
     delete session_;
   }
@@ -62,7 +65,8 @@ class X11ShapeTest : public ::testing::Test {
     window_ = std::make_unique<QWidget>();
     window_->resize(700, 400);
     window_->show();
-    shape_ = X11Shape::For(*window_);
+    ASSERT_NE(program_->X11(), nullptr);
+    shape_ = X11Shape::For(*program_->X11(), *window_);
     ASSERT_NE(shape_, nullptr) << "no shape extension on the test's X server";
   }
 
@@ -92,12 +96,14 @@ class X11ShapeTest : public ::testing::Test {
 
   static e2e::XSession* session_;
   static QApplication* app_;
+  static glasslate::Session* program_;  // the program's look at it
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<X11Shape> shape_;
 };
 
 e2e::XSession* X11ShapeTest::session_ = nullptr;
 QApplication* X11ShapeTest::app_ = nullptr;
+glasslate::Session* X11ShapeTest::program_ = nullptr;
 
 TEST_F(X11ShapeTest, EveryRegionComesBackExactly) {
   struct Case {
@@ -123,20 +129,6 @@ TEST_F(X11ShapeTest, EveryRegionComesBackExactly) {
       EXPECT_TRUE(Viewable()) << c.what << (remap ? ", remapped" : "");
     }
   }
-}
-
-TEST_F(X11ShapeTest, ACompositingManagerIsSeenBySelection) {
-  EXPECT_FALSE(shape_->CompositorRuns());
-  // Whoever owns the screen's compositing-manager selection runs one.
-  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr);
-  ASSERT_NE(atom, nullptr);
-  const auto owner = static_cast<xcb_window_t>(window_->winId());
-  xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
-  EXPECT_TRUE(shape_->CompositorRuns());
-  xcb_set_selection_owner(c, XCB_NONE, atom->atom, XCB_CURRENT_TIME);
-  std::free(atom);
-  EXPECT_FALSE(shape_->CompositorRuns());
 }
 
 // The test pattern, or with `inverted` its complement, which differs from
@@ -170,7 +162,7 @@ class X11ShapedShowTest : public X11ShapeTest {
     waited.start();
     while (!window_->windowHandle()->isExposed() && waited.elapsed() < 5000) QApplication::processEvents();
     ASSERT_TRUE(window_->windowHandle()->isExposed());
-    presenter_ = glasslate::X11Presenter::For(*window_);
+    presenter_ = glasslate::X11Presenter::For(*program_->X11(), *window_);
     ASSERT_NE(presenter_, nullptr);
   }
 

@@ -4,10 +4,8 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/Xlib-xcb.h>
-#include <X11/extensions/XShm.h>
 #include <xcb/randr.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +16,9 @@
 #include <string_view>
 
 #include "shell_qt/canvas/large_image.h"
-#include "shell_qt/x11/toolkit_connection.h"
+#include "shell_qt/session/session.h"
+#include "shell_qt/x11/session.h"
+#include "shell_qt/x11/shared_segment.h"
 
 namespace glasslate {
 
@@ -51,15 +51,13 @@ int32_t ReadXftDpi(Display* display) {
   return resources ? XftDpiOf(resources) : kDesignPixelsPerInch;
 }
 
-int32_t ReadScreenPixelsPerInch() {
+int32_t ReadScreenPixelsPerInch(const Session& session) {
   // The toolkit's own connection holds the resource database it read at
   // start; a connection of our own only for this costs the start a
   // millisecond or more.
-  if (Display* toolkits = ToolkitXDisplay()) return ReadXftDpi(toolkits);
-  Display* display = XOpenDisplay(nullptr);
-  const int32_t dpi = ReadXftDpi(display);
-  if (display) XCloseDisplay(display);
-  return dpi;
+  if (session.X11() && session.X11()->ToolkitDisplay()) return ReadXftDpi(session.X11()->ToolkitDisplay());
+  X11Session standalone(nullptr, nullptr);
+  return ReadXftDpi(standalone.Extra());
 }
 
 namespace {
@@ -67,11 +65,6 @@ namespace {
 // Rows read at a time: small enough that the one shared segment costs
 // little to set up, large enough that the round trips do not count.
 constexpr int64_t kStripBytes = 512 * 1024;
-
-bool IsPlainRgb32(const XImage* xi) {
-  return xi->bits_per_pixel == 32 && xi->red_mask == 0xFF0000 && xi->green_mask == 0xFF00 &&
-         xi->blue_mask == 0xFF && xi->byte_order == LSBFirst;
-}
 
 bool IsPlainRgb32(Display* display) {
   const int screen = DefaultScreen(display);
@@ -86,39 +79,6 @@ bool IsPlainRgb32(Display* display) {
   return bits32 && (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
          visual->blue_mask == 0xFF && ImageByteOrder(display) == LSBFirst;
 }
-
-// Turns X protocol errors into a result instead of the default handler's
-// exit: a server without usable shared memory answers an attach with an
-// error, and a read of the root that does not fit is an error too. Xlib's
-// handler is process-wide; it is put back before the trap goes.
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* display) : display_(display) {
-    XSync(display_, False);
-    failed_ = false;
-    previous_ = XSetErrorHandler(&ErrorTrap::Note);
-  }
-  ~ErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  // Whether any request so far failed (waits for the server's answers).
-  bool Failed() {
-    XSync(display_, False);
-    return failed_;
-  }
-
- private:
-  static int Note(Display*, XErrorEvent*) {
-    failed_ = true;
-    return 0;
-  }
-  static inline bool failed_ = false;
-  Display* display_;
-  int (*previous_)(Display*, XErrorEvent*);
-};
 
 // XWayland serves X programs in a Wayland session; the windows of Wayland
 // programs are not its to read. It names its outputs (RandR) XWAYLAND0,
@@ -157,11 +117,19 @@ bool AllBlack(const QImage& image, const QRect& rect) {
   return true;
 }
 
-void CopyRows(const XImage* from, int rows, QImage& target, QPoint at) {
-  const size_t rowBytes = static_cast<size_t>(from->width) * 4;
+// Copies `rows` rows of `width` pixels, `bytesPerLine` apart in `from`.
+void CopyRows(const uint8_t* from, int width, int bytesPerLine, int rows, QImage& target, QPoint at) {
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
   for (int y = 0; y < rows; ++y)
     std::memcpy(target.scanLine(at.y() + y) + static_cast<ptrdiff_t>(at.x()) * 4,
-                from->data + static_cast<ptrdiff_t>(y) * from->bytes_per_line, rowBytes);
+                from + static_cast<ptrdiff_t>(y) * bytesPerLine, rowBytes);
+}
+
+// Whether an image read from the root holds 32-bit RGB pixels as the
+// picture keeps them.
+bool IsPlainRgb32(const XImage* xi) {
+  return xi->bits_per_pixel == 32 && xi->red_mask == 0xFF0000 && xi->green_mask == 0xFF00 &&
+         xi->blue_mask == 0xFF && xi->byte_order == LSBFirst;
 }
 
 void FillBlack(QImage& target, const QRect& rect) {
@@ -175,106 +143,74 @@ void FillBlack(QImage& target, const QRect& rect) {
 }  // namespace
 
 struct X11DisplayDevice::Strip {
-  XShmSegmentInfo shm{};
-  XImage* image = nullptr;
+  std::unique_ptr<X11SharedSegment> shared;
+  int width = 0;
   int rows = 0;
 };
 
-std::unique_ptr<X11DisplayDevice> X11DisplayDevice::Open(Display* kept) {
-  Display* display = kept ? kept : XOpenDisplay(nullptr);
-  if (!display) return nullptr;
-  if (!IsPlainRgb32(display)) {
-    if (!kept) XCloseDisplay(display);
-    return nullptr;
-  }
-  return std::unique_ptr<X11DisplayDevice>(new X11DisplayDevice(display, !kept));
+std::unique_ptr<X11DisplayDevice> X11DisplayDevice::Open(X11Session& session) {
+  Display* display = session.Extra();
+  if (!display || !IsPlainRgb32(display)) return nullptr;
+  return std::unique_ptr<X11DisplayDevice>(new X11DisplayDevice(session, nullptr));
 }
 
-X11DisplayDevice::X11DisplayDevice(Display* display, bool owned) : display_(display), ownsDisplay_(owned) {
-  sharedMemory_ = XShmQueryExtension(display_);
+std::unique_ptr<X11DisplayDevice> X11DisplayDevice::Open() {
+  auto own = std::make_unique<X11Session>(nullptr, nullptr);
+  Display* display = own->Extra();
+  if (!display || !IsPlainRgb32(display)) return nullptr;
+  X11Session& session = *own;
+  return std::unique_ptr<X11DisplayDevice>(new X11DisplayDevice(session, std::move(own)));
 }
 
-X11DisplayDevice::~X11DisplayDevice() {
-  DropStrip();
-  if (ownsDisplay_) XCloseDisplay(display_);
+X11DisplayDevice::X11DisplayDevice(X11Session& session, std::unique_ptr<X11Session> owned)
+    : ownSession_(std::move(owned)), session_(session), display_(session.Extra()) {
+  sharedMemory_ = session_.SharedMemory();
 }
+
+X11DisplayDevice::~X11DisplayDevice() { DropStrip(); }
 
 bool X11DisplayDevice::MakeStrip(int width) {
-  if (strip_ && strip_->image->width == width) return true;
+  if (strip_ && strip_->width == width) return true;
   DropStrip();
-  const int screen = DefaultScreen(display_);
   const int rows = static_cast<int>(std::max<int64_t>(1, kStripBytes / (int64_t{width} * 4)));
-  auto strip = std::make_unique<Strip>();
-  strip->rows = rows;
-  strip->image = XShmCreateImage(display_, DefaultVisual(display_, screen),
-                                 static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr, &strip->shm,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(rows));
-  if (!strip->image) return false;
-  if (!IsPlainRgb32(strip->image)) {
-    XDestroyImage(strip->image);
-    return false;
-  }
-  strip->shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(strip->image->bytes_per_line) * static_cast<size_t>(rows),
-                            IPC_CREAT | 0600);
-  if (strip->shm.shmid < 0) {
-    XDestroyImage(strip->image);
-    return false;
-  }
-  void* address = shmat(strip->shm.shmid, nullptr, 0);
-  if (address == reinterpret_cast<void*>(-1)) {
-    shmctl(strip->shm.shmid, IPC_RMID, nullptr);
-    XDestroyImage(strip->image);
-    return false;
-  }
-  strip->shm.shmaddr = strip->image->data = static_cast<char*>(address);
-  strip->shm.readOnly = False;
-  bool attached = false;
-  {
-    ErrorTrap trap(display_);
-    attached = XShmAttach(display_, &strip->shm) && !trap.Failed();
-  }
-  // The segment goes away by itself once both sides have let go of it.
-  shmctl(strip->shm.shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    shmdt(strip->shm.shmaddr);
-    strip->image->data = nullptr;
-    XDestroyImage(strip->image);
-    return false;
-  }
-  strip_ = std::move(strip);
+  bool serverRefused = false;
+  std::unique_ptr<X11SharedSegment> shared = X11SharedSegment::Attach(
+      XGetXCBConnection(display_), static_cast<size_t>(width) * 4 * static_cast<size_t>(rows), true, serverRefused);
+  if (!shared) return false;
+  strip_ = std::make_unique<Strip>(Strip{std::move(shared), width, rows});
   return true;
 }
 
-void X11DisplayDevice::DropStrip() {
-  if (!strip_) return;
-  {
-    ErrorTrap trap(display_);
-    XShmDetach(display_, &strip_->shm);
-  }
-  shmdt(strip_->shm.shmaddr);
-  strip_->image->data = nullptr;
-  XDestroyImage(strip_->image);
-  strip_.reset();
-}
+void X11DisplayDevice::DropStrip() { strip_.reset(); }
 
 bool X11DisplayDevice::GrabStripsShared(const QRect& source, QImage& target, QPoint at) {
   if (!MakeStrip(source.width())) return false;
-  ErrorTrap trap(display_);
-  const Window root = DefaultRootWindow(display_);
-  XImage* image = strip_->image;
-  bool ok = true;
-  for (int y = 0; y < source.height() && ok; y += strip_->rows) {
-    const int rows = std::min(strip_->rows, source.height() - y);
-    image->height = rows;  // the last band may be shorter
-    ok = XShmGetImage(display_, root, image, source.left(), source.top() + y, AllPlanes);
-    if (ok) CopyRows(image, rows, target, at + QPoint(0, y));
+  xcb_connection_t* connection = XGetXCBConnection(display_);
+  const auto root = static_cast<xcb_window_t>(DefaultRootWindow(display_));
+  const size_t rowBytes = static_cast<size_t>(source.width()) * 4;
+  for (int y = 0; y < source.height(); y += strip_->rows) {
+    const int rows = std::min(strip_->rows, source.height() - y);  // the last band may be shorter
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+        connection,
+        xcb_shm_get_image(connection, root, static_cast<int16_t>(source.left()), static_cast<int16_t>(source.top() + y),
+                          static_cast<uint16_t>(source.width()), static_cast<uint16_t>(rows), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, strip_->shared->Id(), 0),
+        &error);
+    // Rows as the server pads them; a padding the strip cannot hold fails
+    // the read above.
+    const size_t bytesPerLine = reply ? reply->size / static_cast<size_t>(rows) : 0;
+    std::free(reply);
+    std::free(error);
+    if (bytesPerLine < rowBytes) return false;
+    CopyRows(strip_->shared->Memory(), source.width(), static_cast<int>(bytesPerLine), rows, target,
+             at + QPoint(0, y));
   }
-  image->height = strip_->rows;
-  return ok && !trap.Failed();
+  return true;
 }
 
 bool X11DisplayDevice::GrabStripsPlain(const QRect& source, QImage& target, QPoint at) {
-  ErrorTrap trap(display_);
+  X11Session::ErrorTrap trap(session_);
   const Window root = DefaultRootWindow(display_);
   const int bandRows = static_cast<int>(std::max<int64_t>(1, kStripBytes / (int64_t{source.width()} * 4)));
   for (int y = 0; y < source.height(); y += bandRows) {
@@ -283,7 +219,9 @@ bool X11DisplayDevice::GrabStripsPlain(const QRect& source, QImage& target, QPoi
                               static_cast<unsigned>(rows), AllPlanes, ZPixmap);
     if (!image) return false;
     const bool plain = IsPlainRgb32(image);
-    if (plain) CopyRows(image, rows, target, at + QPoint(0, y));
+    if (plain)
+      CopyRows(reinterpret_cast<const uint8_t*>(image->data), image->width, image->bytes_per_line, rows, target,
+               at + QPoint(0, y));
     XDestroyImage(image);
     if (!plain) return false;
   }

@@ -16,29 +16,33 @@
 #include "shell_qt/canvas/qt_canvas.h"
 
 typedef struct _XDisplay Display;
-struct _XImage;
 
 namespace glasslate {
+
+class Session;
+class X11Session;
 
 // Xft.dpi from the text of an X resource database, rounded; 96 when unset
 // or absurd. The same in every locale.
 int32_t XftDpiOf(std::string_view resources);
 // Xft.dpi from the display's resource database, as XftDpiOf reads it.
 int32_t ReadXftDpi(Display* display);
-// The screen's logical resolution, read once at start from the display
-// (the toolkit's connection, once the application object exists).
-int32_t ReadScreenPixelsPerInch();
+// The screen's logical resolution, read once at start from the display:
+// the toolkit's connection where the toolkit is on X11, else one opened
+// for the read.
+int32_t ReadScreenPixelsPerInch(const Session& session);
 
-// A connection to the display, apart from the toolkit's, from which the
-// root is read.
+// The display's root, read through an X11Session's extra connection, apart
+// from the toolkit's.
 class X11DisplayDevice : public DisplayDevice {
  public:
   // Null when the display cannot be opened or its pixels are not 32-bit
-  // RGB (the only format the desktop picture is kept in). `kept`: a
-  // connection opened ahead, borrowed while the device lives (opening one
-  // costs milliseconds the moment a capture starts); without it the device
-  // opens one of its own.
-  static std::unique_ptr<X11DisplayDevice> Open(Display* kept = nullptr);
+  // RGB (the only format the desktop picture is kept in). Borrows the
+  // extra connection of `session`, opened ahead (opening one costs
+  // milliseconds the moment a capture starts), while the device lives.
+  static std::unique_ptr<X11DisplayDevice> Open(X11Session& session);
+  // The same through a connection of its own to the default display.
+  static std::unique_ptr<X11DisplayDevice> Open();
   ~X11DisplayDevice() override;
   X11DisplayDevice(const X11DisplayDevice&) = delete;
   X11DisplayDevice& operator=(const X11DisplayDevice&) = delete;
@@ -54,14 +58,16 @@ class X11DisplayDevice : public DisplayDevice {
   std::string ReadError() const override { return readError_; }
 
  private:
-  X11DisplayDevice(Display* display, bool owned);
+  X11DisplayDevice(X11Session& session, std::unique_ptr<X11Session> owned);
   bool GrabStripsShared(const QRect& source, QImage& target, QPoint at);
   bool GrabStripsPlain(const QRect& source, QImage& target, QPoint at);
   bool MakeStrip(int width);
   void DropStrip();
 
+  // Set when the device opened its own.
+  std::unique_ptr<X11Session> ownSession_;
+  X11Session& session_;
   Display* display_;
-  bool ownsDisplay_;
   // A band of rows read at a time through shared memory and copied on: one
   // small segment, reused, rather than a second full-screen buffer.
   struct Strip;

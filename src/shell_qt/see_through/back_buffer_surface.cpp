@@ -19,11 +19,11 @@ QSize DrawnSize(QSize window, QSize desktop) {
   return window.boundedTo(desktop);
 }
 
-BackBufferSurface::BackBufferSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
+BackBufferSurface::BackBufferSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
                                      DrawingAreaKind kind, Restore restore)
     : window_(window), hooks_(std::move(hooks)), canvas_(pixelsPerInch, &backBuffer_, restore) {
   drawingArea_ = new DrawingAreaWidget(
-      &window, kind == DrawingAreaKind::kOwnX11Window, [this](const QRegion& area) { Paint(area); }, hooks_.mouse,
+      &window, session, kind == DrawingAreaKind::kOwnX11Window, [this](const QRegion& area) { Paint(area); }, hooks_.mouse,
       hooks_.wheel);
 }
 

@@ -18,6 +18,8 @@ class QPainter;
 
 namespace glasslate {
 
+class Session;
+
 class DrawingAreaWidget;
 
 // The part of a window of size `window` that is drawn: no more than the
@@ -49,7 +51,7 @@ class BackBufferSurface : public OverlaySurface {
  protected:
   // Makes the drawing area (of `kind`) over `window`; the back buffer's
   // canvas restores the way `restore` says.
-  BackBufferSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks, DrawingAreaKind kind,
+  BackBufferSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks, DrawingAreaKind kind,
                     Restore restore);
 
   // The route's part of each step; the defaults serve a drawing area that

@@ -17,13 +17,16 @@ std::unique_ptr<OverlaySurface> MakeOverlaySurface(const Session& session, QWidg
                                                    OverlayHooks hooks, Restore restore) {
   switch (ChooseOverlayRoute(session)) {
     case OverlayRoute::kX11DrawingWindow:
-      return std::make_unique<X11DrawingWindowSurface>(window, pixelsPerInch, std::move(hooks), restore);
+      // A session made up without the X server's side (a test's) gets the
+      // mask.
+      if (!session.X11()) break;
+      return std::make_unique<X11DrawingWindowSurface>(session, window, pixelsPerInch, std::move(hooks), restore);
     case OverlayRoute::kWaylandTranslucent:
-      return std::make_unique<WaylandTranslucentSurface>(window, pixelsPerInch, std::move(hooks), restore);
+      return std::make_unique<WaylandTranslucentSurface>(session, window, pixelsPerInch, std::move(hooks), restore);
     case OverlayRoute::kToolkitMask:
       break;
   }
-  return std::make_unique<ToolkitMaskSurface>(window, pixelsPerInch, std::move(hooks), restore);
+  return std::make_unique<ToolkitMaskSurface>(session, window, pixelsPerInch, std::move(hooks), restore);
 }
 
 }  // namespace glasslate

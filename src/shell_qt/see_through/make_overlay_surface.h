@@ -11,7 +11,7 @@
 
 namespace glasslate {
 
-struct Session;
+class Session;
 
 // Each route is one class of surface.
 enum class OverlayRoute {

@@ -4,8 +4,8 @@
 
 namespace glasslate {
 
-ToolkitMaskSurface::ToolkitMaskSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks, Restore restore)
-    : BackBufferSurface(window, pixelsPerInch, std::move(hooks), DrawingAreaKind::kChild, restore) {
+ToolkitMaskSurface::ToolkitMaskSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks, Restore restore)
+    : BackBufferSurface(session, window, pixelsPerInch, std::move(hooks), DrawingAreaKind::kChild, restore) {
   // On X11 the drawing area comes ready to be painted past the toolkit,
   // which only the X11 route does.
   DrawingArea().setAttribute(Qt::WA_PaintOnScreen, false);

@@ -8,10 +8,12 @@
 
 namespace glasslate {
 
+class Session;
+
 class ToolkitMaskSurface : public BackBufferSurface {
  public:
   // Makes the drawing area as a child of `window`, which the mask cuts.
-  ToolkitMaskSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks, Restore restore = Restore::kPartial);
+  ToolkitMaskSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks, Restore restore = Restore::kPartial);
 
  protected:
   void ShowOnly(const QRegion& region, int oldRectCount) override;

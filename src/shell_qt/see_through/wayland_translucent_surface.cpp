@@ -21,9 +21,9 @@ QWidget& MadeTranslucent(QWidget& window) {
 
 }  // namespace
 
-WaylandTranslucentSurface::WaylandTranslucentSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
-                                                     Restore restore)
-    : BackBufferSurface(MadeTranslucent(window), pixelsPerInch, std::move(hooks), DrawingAreaKind::kChild, restore) {}
+WaylandTranslucentSurface::WaylandTranslucentSurface(const Session& session, QWidget& window, int32_t pixelsPerInch,
+                                                     OverlayHooks hooks, Restore restore)
+    : BackBufferSurface(session, MadeTranslucent(window), pixelsPerInch, std::move(hooks), DrawingAreaKind::kChild, restore) {}
 
 void WaylandTranslucentSurface::ShowOnly(const QRegion&, int) { SetInputRegion(); }
 

@@ -11,11 +11,13 @@
 
 namespace glasslate {
 
+class Session;
+
 class WaylandTranslucentSurface : public BackBufferSurface {
  public:
   // Makes `window` translucent (before it has a native window) and the
   // drawing area as its child.
-  WaylandTranslucentSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
+  WaylandTranslucentSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
                             Restore restore = Restore::kPartial);
 
  protected:

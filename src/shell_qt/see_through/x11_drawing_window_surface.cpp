@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell_qt/canvas/damage_tiles.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/x11/expose_watch.h"
 #include "shell_qt/x11/frame_follower.h"
 #include "shell_qt/x11/frame_pacer.h"
@@ -14,13 +15,14 @@
 
 namespace glasslate {
 
-X11DrawingWindowSurface::X11DrawingWindowSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
+X11DrawingWindowSurface::X11DrawingWindowSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
                                                  Restore restore)
-    : BackBufferSurface(window, pixelsPerInch, std::move(hooks), DrawingAreaKind::kOwnX11Window, restore),
-      drawingShape_(X11Shape::For(DrawingArea())),
-      toolbarShape_(X11Shape::For(window)),
-      follower_(X11FrameFollower::For(window, DrawingArea())),
-      pacer_(X11FramePacer::For()),
+    : BackBufferSurface(session, window, pixelsPerInch, std::move(hooks), DrawingAreaKind::kOwnX11Window, restore),
+      session_(session),
+      drawingShape_(X11Shape::For(*session.X11(), DrawingArea())),
+      toolbarShape_(X11Shape::For(*session.X11(), window)),
+      follower_(X11FrameFollower::For(*session.X11(), window, DrawingArea())),
+      pacer_(X11FramePacer::For(*session.X11())),
       exposeWatch_(std::make_unique<X11ExposeWatch>(DrawingArea(), [this](const QRect& rect, uint32_t sequence) {
         if (wholeShownFrom_ && !SequenceBefore(sequence, *wholeShownFrom_)) lostSinceWholeShown_ += rect;
       })) {
@@ -37,7 +39,7 @@ X11DrawingWindowSurface::~X11DrawingWindowSurface() = default;
 X11Presenter* X11DrawingWindowSurface::Presenter() {
   QWidget& area = DrawingArea();
   if (!area.testAttribute(Qt::WA_PaintOnScreen)) return nullptr;
-  if (!presenter_) presenter_ = X11Presenter::For(area);
+  if (!presenter_) presenter_ = X11Presenter::For(*session_.X11(), area);
   if (!presenter_) area.setAttribute(Qt::WA_PaintOnScreen, false);  // the ordinary way from now on
   return presenter_.get();
 }
@@ -134,7 +136,7 @@ void X11DrawingWindowSurface::ShowOnly(const QRegion& region, int oldRectCount) 
   // painting is one pass; the drawing is put again at once. The count is
   // set by bench/step/measure.sh (a step to a still screen, openbox).
   constexpr int kRemapRects = 2048;
-  const bool remap = oldRectCount >= kRemapRects && DrawingArea().isVisible() && !drawingShape_->CompositorRuns();
+  const bool remap = oldRectCount >= kRemapRects && DrawingArea().isVisible() && !session_.CompositorRuns();
   drawingShape_->Set(region, remap);
   remapped_ = remapped_ || remap;
 }

@@ -21,6 +21,8 @@
 
 namespace glasslate {
 
+class Session;
+
 class X11ExposeWatch;
 class X11FrameFollower;
 class X11FramePacer;
@@ -31,7 +33,7 @@ class X11DrawingWindowSurface : public BackBufferSurface {
  public:
   // Makes the drawing area as a window of its own over `window`, on an X
   // server with the shape extension.
-  X11DrawingWindowSurface(QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
+  X11DrawingWindowSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
                           Restore restore = Restore::kPartial);
   ~X11DrawingWindowSurface() override;
 
@@ -63,6 +65,9 @@ class X11DrawingWindowSurface : public BackBufferSurface {
   // where the toolkit paints.
   X11Presenter* ShownPresenter();
 
+  // Its X server's side: the connections, shared memory, the compositing
+  // manager.
+  const Session& session_;
   std::unique_ptr<X11Presenter> presenter_;
   // Sets the drawing area's shape.
   std::unique_ptr<X11Shape> drawingShape_;

@@ -3,7 +3,13 @@
 // differently: the cases part exactly under XWayland).
 #pragma once
 
+#include <QObject>
+#include <QString>
+#include <memory>
+
 namespace glasslate {
+
+class X11Session;
 
 enum class DisplaySystem {
   // An X server, the toolkit on it.
@@ -14,11 +20,21 @@ enum class DisplaySystem {
   // Wayland platform is not installed, or was not asked for).
   XWayland,
   // Neither (the toolkit's offscreen or minimal platform, as in tests).
-  None,
+  // Not "None": X11's headers take that name for a macro.
+  NoDisplay,
 };
 
-struct Session {
-  DisplaySystem displaySystem = DisplaySystem::None;
+class Session : public QObject {
+  Q_OBJECT
+
+ public:
+  // A session as given, without an X server's side (a test's).
+  explicit Session(DisplaySystem system = DisplaySystem::NoDisplay);
+  // With `x11`, the X server's side where the toolkit is on X11.
+  Session(DisplaySystem system, std::unique_ptr<X11Session> x11);
+  ~Session() override;
+
+  DisplaySystem displaySystem = DisplaySystem::NoDisplay;
   // The X server offers the shape extension.
   bool shape = false;
   // The X server offers shared-memory images (MIT-SHM).
@@ -36,10 +52,35 @@ struct Session {
   bool WaylandDesktop() const {
     return displaySystem == DisplaySystem::Wayland || displaySystem == DisplaySystem::XWayland;
   }
+  // Whether a compositing manager runs: a Wayland compositor always does;
+  // on an X server, whoever owns the screen's compositing-manager
+  // selection, followed as that changes (CompositorChanged).
+  bool CompositorRuns() const;
+
+  // The X server's side (the toolkit's connection, the extra connection and
+  // the error handler, shared memory); null unless the toolkit is on X11.
+  X11Session* X11() const { return x11_.get(); }
+
+ signals:
+  // A compositing manager started (true) or stopped (false).
+  void CompositorChanged(bool runs);
+
+ private:
+  std::unique_ptr<X11Session> x11_;
 };
+
+// Before the toolkit starts: the platforms it is to try where none was
+// asked for ("wayland;xcb" in a Wayland session, whose socket the
+// environment names, else "xcb").
+const char* ToolkitPlatforms();
+
+// Which system, from the toolkit's platform name, whether it holds a
+// connection to an X server, and whether the environment names a Wayland
+// socket (WAYLAND_DISPLAY).
+DisplaySystem DisplaySystemOf(const QString& platformName, bool x11Connection, bool waylandSocketNamed);
 
 // The session as the running toolkit sees it; called once, in main(), after
 // the application object is made.
-Session LookAtSession();
+std::unique_ptr<Session> LookAtSession();
 
 }  // namespace glasslate

@@ -1,7 +1,8 @@
 #include "shell_qt/window/drawing_area_widget.h"
 
-#include <QGuiApplication>
 #include <QPaintEvent>
+
+#include "shell_qt/session/session.h"
 
 namespace glasslate {
 
@@ -15,7 +16,8 @@ Qt::WindowFlags FlagsFor(bool ownWindow) {
 
 }  // namespace
 
-DrawingAreaWidget::DrawingAreaWidget(QWidget* parent, bool ownWindow, std::function<void(const QRegion&)> paint,
+DrawingAreaWidget::DrawingAreaWidget(QWidget* parent, const Session& session, bool ownWindow,
+                                     std::function<void(const QRegion&)> paint,
                                      std::function<void(QMouseEvent*)> mouse, std::function<void(QWheelEvent*)> wheel)
     : QWidget(parent, FlagsFor(ownWindow)),
       paint_(std::move(paint)),
@@ -30,7 +32,7 @@ DrawingAreaWidget::DrawingAreaWidget(QWidget* parent, bool ownWindow, std::funct
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+  if (session.ToolkitOnX11()) {
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_PaintOnScreen);
   }

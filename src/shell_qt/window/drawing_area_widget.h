@@ -9,14 +9,16 @@
 
 namespace glasslate {
 
+class Session;
+
 class DrawingAreaWidget : public QWidget {
  public:
-  // On X11 the widget has a native window of its own and paints on screen:
-  // the surface shows it straight from the back buffer, not through the
-  // toolkit's backing store.
+  // With the toolkit on X11 (`session`) the widget has a native window of
+  // its own and paints on screen: the surface shows it straight from the
+  // back buffer, not through the toolkit's backing store.
   // `ownWindow`: a window of its own (on X11 only), never focused, over
   // `parent`.
-  DrawingAreaWidget(QWidget* parent, bool ownWindow, std::function<void(const QRegion&)> paint,
+  DrawingAreaWidget(QWidget* parent, const Session& session, bool ownWindow, std::function<void(const QRegion&)> paint,
                     std::function<void(QMouseEvent*)> mouse, std::function<void(QWheelEvent*)> wheel);
   QPaintEngine* paintEngine() const override;
 

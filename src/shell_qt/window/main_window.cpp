@@ -12,10 +12,10 @@
 #include "shell_qt/window/input_mapping.h"
 #include "shell_qt/desktop_capture/picture_display.h"
 #include "shell_qt/desktop_capture/wayland_desktop.h"
-#include "shell_qt/wayland/session.h"
-#include "shell_qt/x11/configure_wait.h"
 #include "shell_qt/canvas/qt_bitmap.h"
 #include "shell_qt/desktop_capture/x11_desktop.h"
+#include "shell_qt/session/session.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
@@ -43,9 +43,10 @@ MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch)
         return MakeOverlaySurface(session, window, pixelsPerInch, std::move(hooks));
       }) {}
 
-MainWindow::MainWindow(const Session&, int32_t pixelsPerInch, const OverlaySurfaceMaker& makeSurface)
-    : pixelsPerInch_(pixelsPerInch),
-      placement_(*this, watch_, pixelsPerInch),
+MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch, const OverlaySurfaceMaker& makeSurface)
+    : session_(session),
+      pixelsPerInch_(pixelsPerInch),
+      placement_(*this, session, pixelsPerInch),
       controls_(
           *this, [this](const std::function<void()>& call) { Dispatch(call); },
           [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {
@@ -59,8 +60,14 @@ MainWindow::MainWindow(const Session&, int32_t pixelsPerInch, const OverlaySurfa
                    [this](QWheelEvent* event) { wheelEvent(event); },
                    [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
                    // The window is on screen: the connection that entering
-                   // capture waits on can open now without holding up the start.
-                   [this] { watch_.OpenInBackground(); }});
+                   // capture waits on can open now without holding up the
+                   // start, and the compositing manager be looked for.
+                   [this] {
+                     if (X11Session* x11 = session_.X11()) {
+                       x11->OpenInBackground();
+                       x11->WatchCompositor();
+                     }
+                   }});
   form_ = std::make_unique<TForm1>(*this);
   controls_.Build(*form_, surface_->DrawingArea());
   placement_.PlaceAsLaidOut();
@@ -110,10 +117,11 @@ void MainWindow::OverlayDrawn() { surface_->ShowDrawnChanges(); }
 std::unique_ptr<DisplayDevice> MainWindow::CreateDisplayDC() {
   // In a Wayland session the X server, if any, sees only X windows: the
   // compositor gives the desktop.
-  if (InWaylandSession()) return std::make_unique<PictureDisplayDevice>(ReadWaylandDesktop());
+  if (session_.WaylandDesktop()) return std::make_unique<PictureDisplayDevice>(ReadWaylandDesktop());
   // The connection kept for watching the window serves: it is idle while
   // the desktop is read, and open since the drawing was first on screen.
-  return X11DisplayDevice::Open(watch_.Get());
+  if (X11Session* x11 = session_.X11()) return X11DisplayDevice::Open(*x11);
+  return X11DisplayDevice::Open();
 }
 
 std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<QtBitmap>(pixelsPerInch_); }

@@ -14,11 +14,10 @@
 #include "shell_qt/see_through/make_overlay_surface.h"
 #include "shell_qt/see_through/overlay_surface.h"
 #include "shell_qt/window/window_placement.h"
-#include "shell_qt/x11/configure_wait.h"
 
 namespace glasslate {
 
-struct Session;
+class Session;
 
 class MainWindow : public QWidget, public Host {
   Q_OBJECT
@@ -85,12 +84,13 @@ class MainWindow : public QWidget, public Host {
   // A key pressed in a control, or in the window (focused null).
   void SendKeyDown(TControl* focused, QKeyEvent* event);
 
+  // Its X11 side, when there is one, holds the connection the window
+  // manager is waited on through and the desktop read from: the form's
+  // display device borrows it.
+  const Session& session_;
   int32_t pixelsPerInch_;
   // The per-user settings file.
   RegFileRegistry registry_{DefaultRegistryFilePath()};
-  // For waiting on the window manager, and for reading the desktop: the
-  // form's display device borrows it, so it outlives the form.
-  X11WatchConnection watch_;
   WindowPlacement placement_;
   // Outlives the form, which draws on its canvas.
   std::unique_ptr<OverlaySurface> surface_;

@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "app/layout.h"
-#include "shell_qt/wayland/session.h"
+#include "shell_qt/session/session.h"
 #include "shell_qt/x11/configure_wait.h"
 
 namespace glasslate {
 
-WindowPlacement::WindowPlacement(QWidget& window, X11WatchConnection& watch, int32_t pixelsPerInch)
-    : window_(window), watch_(watch), laidOut_(LayoutAt(pixelsPerInch).window),
+WindowPlacement::WindowPlacement(QWidget& window, const Session& session, int32_t pixelsPerInch)
+    : window_(window), session_(session), laidOut_(LayoutAt(pixelsPerInch).window),
       bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {}
 
 void WindowPlacement::PlaceAsLaidOut() {
@@ -51,7 +51,8 @@ void WindowPlacement::RequestBounds() {
   requestedAt_.start();
   const bool qtSkipsIt = window_.geometry() == client && window_.isVisible();
   window_.setGeometry(client);
-  if (qtSkipsIt) RequestClientGeometry(window_.winId(), client.x(), client.y(), client.width(), client.height());
+  if (qtSkipsIt && session_.X11())
+    RequestClientGeometry(*session_.X11(), window_.winId(), client.x(), client.y(), client.width(), client.height());
   requesting_ = false;
 }
 
@@ -101,7 +102,7 @@ void WindowPlacement::SetBorderStyle(TBorderStyle style, const std::function<voi
   // X11 (left on, the window came back from full screen unpainted).
   const QWindow* handle = window_.windowHandle();
   if (style == TBorderStyle::bsNone)
-    frameKeptForCover_ = ToolkitOnWayland() && handle && handle->frameMargins().isNull();
+    frameKeptForCover_ = session_.ToolkitOnWayland() && handle && handle->frameMargins().isNull();
   if (frameKeptForCover_) {
     if (style != TBorderStyle::bsNone) frameKeptForCover_ = false;
     beforeWindowManagerTold();
@@ -139,7 +140,7 @@ void WindowPlacement::CoverDesktop() {
   coversDesktop_ = true;
   BoundToDesktop();  // the desktop may have grown since
   bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
-  if (ToolkitOnWayland()) {
+  if (session_.ToolkitOnWayland()) {
     // A Wayland client cannot place its window: the compositor's full-screen
     // state is what puts it over the output from the output's corner.
     window_.showFullScreen();
@@ -148,7 +149,7 @@ void WindowPlacement::CoverDesktop() {
     return;
   }
   const bool grows = window_.isVisible() && window_.size() != bounds_.size();
-  X11ConfigureWait grown(grows ? watch_.Get() : nullptr, grows ? window_.winId() : 0);
+  X11ConfigureWait grown(grows ? session_.X11() : nullptr, grows ? window_.winId() : 0);
   window_.setGeometry(bounds_);
   window_.raise();
   window_.activateWindow();

@@ -17,13 +17,14 @@ class QWidget;
 
 namespace glasslate {
 
-class X11WatchConnection;
+class Session;
 
 class WindowPlacement {
  public:
-  // Places `window`, a top-level widget; `watch` is the connection waited
-  // on while the window grows.
-  WindowPlacement(QWidget& window, X11WatchConnection& watch, int32_t pixelsPerInch);
+  // Places `window`, a top-level widget, in `session` (on X11, the window
+  // manager is waited on through its extra connection while the window
+  // grows).
+  WindowPlacement(QWidget& window, const Session& session, int32_t pixelsPerInch);
   // Puts the hidden window at the form's laid-out place and size.
   void PlaceAsLaidOut();
 
@@ -64,7 +65,7 @@ class WindowPlacement {
   void RequestBounds();
 
   QWidget& window_;
-  X11WatchConnection& watch_;
+  const Session& session_;
   // The window as laid out at the screen's resolution.
   const WindowLayout laidOut_;
   // The window's own record of its outer bounds: after a decoration change

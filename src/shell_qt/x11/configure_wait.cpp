@@ -6,36 +6,15 @@
 
 #include <chrono>
 
-#include "shell_qt/x11/toolkit_connection.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
-X11WatchConnection::~X11WatchConnection() {
-  if (opening_.valid()) display_ = opening_.get();
-  if (display_) XCloseDisplay(display_);
-}
-
-void X11WatchConnection::OpenInBackground() {
-  if (tried_) return;
-  tried_ = true;
-  // The toolkit has made Xlib thread-safe (XInitThreads) before any window.
-  if (ToolkitXcbConnection()) opening_ = std::async(std::launch::async, [] { return XOpenDisplay(nullptr); });
-}
-
-Display* X11WatchConnection::Get() {
-  if (!tried_) {
-    tried_ = true;
-    if (ToolkitXcbConnection()) display_ = XOpenDisplay(nullptr);
-  }
-  if (opening_.valid()) display_ = opening_.get();
-  return display_;
-}
-
-X11ConfigureWait::X11ConfigureWait(Display* display, unsigned long window)
-    : display_(window ? display : nullptr), window_(window) {
+X11ConfigureWait::X11ConfigureWait(X11Session* session, unsigned long window)
+    : session_(session), display_(session && window ? session->Extra() : nullptr), window_(window) {
   if (!display_) return;
-  // Errors on this connection (a window already gone) only end the wait.
-  previousHandler_ = reinterpret_cast<void (*)()>(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }));
+  // Errors on this connection (a window already gone) only end the wait:
+  // the session's handler takes them.
   while (XPending(display_)) {  // left over from an earlier wait
     XEvent stale;
     XNextEvent(display_, &stale);
@@ -53,13 +32,12 @@ X11ConfigureWait::~X11ConfigureWait() {
   if (!display_) return;
   XSelectInput(display_, static_cast<Window>(window_), NoEventMask);
   XFlush(display_);
-  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previousHandler_));
 }
 
 bool X11ConfigureWait::Until(int width, int height, int timeoutMs) {
   if (!display_) return true;
   // The request for the new size is still in the toolkit's buffer.
-  if (xcb_connection_t* toolkit = ToolkitXcbConnection()) xcb_flush(toolkit);
+  if (xcb_connection_t* toolkit = session_->Toolkit()) xcb_flush(toolkit);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     while (XPending(display_)) {
@@ -77,8 +55,8 @@ bool X11ConfigureWait::Until(int width, int height, int timeoutMs) {
   }
 }
 
-void RequestClientGeometry(unsigned long window, int x, int y, int width, int height) {
-  xcb_connection_t* toolkit = ToolkitXcbConnection();
+void RequestClientGeometry(X11Session& session, unsigned long window, int x, int y, int width, int height) {
+  xcb_connection_t* toolkit = session.Toolkit();
   if (!toolkit || !window || width <= 0 || height <= 0) return;
   // Positions go out as 32-bit values that the server reads as signed.
   const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),

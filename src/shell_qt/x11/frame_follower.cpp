@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "shell_qt/x11/toolkit_connection.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
@@ -35,8 +35,8 @@ struct X11FrameFollower::Native {
   QTimer soon;
 };
 
-std::unique_ptr<X11FrameFollower> X11FrameFollower::For(QWidget& topLevel, QWidget& follower) {
-  xcb_connection_t* connection = ToolkitXcbConnection();
+std::unique_ptr<X11FrameFollower> X11FrameFollower::For(X11Session& session, QWidget& topLevel, QWidget& follower) {
+  xcb_connection_t* connection = session.Toolkit();
   if (!connection) return nullptr;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   // Every change among the root's children is heard: the frame moving or

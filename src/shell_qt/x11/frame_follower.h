@@ -20,11 +20,14 @@ class QWidget;
 
 namespace glasslate {
 
+class X11Session;
+
 class X11FrameFollower : public QAbstractNativeEventFilter {
  public:
-  // Null unless the program runs on X11. `follower` must be a window of
-  // its own that bypasses the window manager; both outlive the follower.
-  static std::unique_ptr<X11FrameFollower> For(QWidget& topLevel, QWidget& follower);
+  // On the session's toolkit connection; null without one. `follower` must
+  // be a window of its own that bypasses the window manager; both outlive
+  // the follower.
+  static std::unique_ptr<X11FrameFollower> For(X11Session& session, QWidget& topLevel, QWidget& follower);
   ~X11FrameFollower() override;
   X11FrameFollower(const X11FrameFollower&) = delete;
   X11FrameFollower& operator=(const X11FrameFollower&) = delete;

@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "shell_qt/x11/toolkit_connection.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
-std::unique_ptr<X11FramePacer> X11FramePacer::For() {
-  xcb_connection_t* connection = ToolkitXcbConnection();
+std::unique_ptr<X11FramePacer> X11FramePacer::For(X11Session& session) {
+  xcb_connection_t* connection = session.Toolkit();
   if (!connection) return nullptr;
   return std::unique_ptr<X11FramePacer>(new X11FramePacer(connection));
 }

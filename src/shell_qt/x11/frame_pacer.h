@@ -11,10 +11,12 @@ struct xcb_connection_t;
 
 namespace glasslate {
 
+class X11Session;
+
 class X11FramePacer {
  public:
-  // Null unless the program runs on X11.
-  static std::unique_ptr<X11FramePacer> For();
+  // On the session's toolkit connection; null without one.
+  static std::unique_ptr<X11FramePacer> For(X11Session& session);
   ~X11FramePacer();
   X11FramePacer(const X11FramePacer&) = delete;
   X11FramePacer& operator=(const X11FramePacer&) = delete;

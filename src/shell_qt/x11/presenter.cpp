@@ -1,8 +1,6 @@
 #include "shell_qt/x11/presenter.h"
 
-#include <sys/ipc.h>
 #include <sys/mman.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -12,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell_qt/x11/toolkit_connection.h"
+#include "shell_qt/x11/session.h"
+#include "shell_qt/x11/shared_segment.h"
 
 namespace glasslate {
 
@@ -59,12 +58,13 @@ void CopyRow(const QImage& image, int y, int left, int width, uint8_t* to, const
 
 }  // namespace
 
-// Memory shared with the server, attached on both sides while `memory` is
+// Memory shared with the server, attached on both sides while `shared` is
 // set.
 struct SharedArea {
-  xcb_shm_seg_t segment = 0;
-  uint8_t* memory = nullptr;
-  size_t capacity = 0;
+  std::unique_ptr<X11SharedSegment> shared;
+  uint8_t* Memory() const { return shared ? shared->Memory() : nullptr; }
+  size_t Capacity() const { return shared ? shared->Size() : 0; }
+  uint32_t Segment() const { return shared ? shared->Id() : 0; }
   // A round trip sent after the last put from the area; its reply means
   // the server is done reading it.
   bool pending = false;
@@ -85,8 +85,8 @@ struct X11Presenter::Native {
   int copyHeight = 0;
 };
 
-std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
-  xcb_connection_t* connection = ToolkitXcbConnection();
+std::unique_ptr<X11Presenter> X11Presenter::For(X11Session& session, QWidget& widget) {
+  xcb_connection_t* connection = session.Toolkit();
   if (!connection) return nullptr;
   const auto window = static_cast<xcb_window_t>(widget.winId());
   xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
@@ -94,12 +94,11 @@ std::unique_ptr<X11Presenter> X11Presenter::For(QWidget& widget) {
   const uint8_t depth = geometry->depth;
   free(geometry);
   if (!TakesRgb32(connection, depth)) return nullptr;
-  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
   const xcb_gcontext_t gc = xcb_generate_id(connection);
   const uint32_t noExposures = 0;
   xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   return std::unique_ptr<X11Presenter>(
-      new X11Presenter(std::make_unique<Native>(Native{connection, window, gc, depth, shm && shm->present})));
+      new X11Presenter(std::make_unique<Native>(Native{connection, window, gc, depth, session.SharedMemory()})));
 }
 
 X11Presenter::X11Presenter(std::unique_ptr<Native> native) : native_(std::move(native)) {}
@@ -123,44 +122,26 @@ void X11Presenter::MarkRead(SharedArea& area) {
 }
 
 void X11Presenter::Release(SharedArea& area) {
-  if (!area.memory) return;
+  if (!area.shared) return;
   WaitForServer(area);
-  xcb_shm_detach(native_->connection, area.segment);
-  shmdt(area.memory);
-  area.memory = nullptr;
-  area.capacity = 0;
+  area.shared.reset();
 }
 
 bool X11Presenter::Ensure(SharedArea& area, size_t bytes, bool populate) {
   if (!native_->shmOffered) return false;
-  if (area.capacity >= bytes) return true;
+  if (area.Capacity() >= bytes) return true;
   Release(area);
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-  if (memory == reinterpret_cast<void*>(-1)) {
-    if (id >= 0) shmctl(id, IPC_RMID, nullptr);
-    // Too large for the system's limits, perhaps: a smaller one may do.
-    return false;
-  }
-  const xcb_shm_seg_t segment = xcb_generate_id(native_->connection);
-  xcb_generic_error_t* error =
-      xcb_request_check(native_->connection, xcb_shm_attach_checked(native_->connection, segment, id, 1));
-  // Marked for removal now: it goes away once both sides have let go, even
-  // if this process dies.
-  shmctl(id, IPC_RMID, nullptr);
-  if (error) {
-    // A display on another machine cannot see this memory.
-    free(error);
-    shmdt(memory);
-    native_->shmOffered = false;
+  bool serverRefused = false;
+  area.shared = X11SharedSegment::Attach(native_->connection, bytes, false, serverRefused);
+  if (!area.shared) {
+    // Refused by the server, it never takes one; refused by the system, a
+    // smaller one may do.
+    if (serverRefused) native_->shmOffered = false;
     return false;
   }
   // Written a few pixels a row, all over: a fault for each of its pages
   // costs more than making them all at once.
-  if (populate) madvise(memory, bytes, MADV_POPULATE_WRITE);
-  area.segment = segment;
-  area.memory = static_cast<uint8_t*>(memory);
-  area.capacity = bytes;
+  if (populate) madvise(area.shared->Memory(), bytes, MADV_POPULATE_WRITE);
   return true;
 }
 
@@ -175,12 +156,12 @@ uint8_t* X11Presenter::SharedCopy(const QImage& like) {
   WaitForServer(area);
   // Grown with room to spare: a window dragged larger would otherwise get
   // a new area, made and faulted in, at every step.
-  if (area.capacity < bytes && !Ensure(area, std::max(bytes, area.capacity + area.capacity / 2), true) &&
+  if (area.Capacity() < bytes && !Ensure(area, std::max(bytes, area.Capacity() + area.Capacity() / 2), true) &&
       !Ensure(area, bytes, true))
     return nullptr;
   native_->copyWidth = static_cast<int>(like.bytesPerLine() / 4);
   native_->copyHeight = like.height();
-  return area.memory;
+  return area.Memory();
 }
 
 void X11Presenter::ReleaseSharedCopy() {
@@ -190,7 +171,7 @@ void X11Presenter::ReleaseSharedCopy() {
 
 void X11Presenter::PutSharedCopy(const QRegion& region) {
   Native& n = *native_;
-  if (!n.copy.memory) return;
+  if (!n.copy.shared) return;
   bool put = false;
   for (const QRect& rect : region) {
     const QRect r = rect.intersected(QRect(0, 0, n.copyWidth, n.copyHeight));
@@ -199,7 +180,7 @@ void X11Presenter::PutSharedCopy(const QRegion& region) {
                       static_cast<uint16_t>(n.copyHeight), static_cast<uint16_t>(r.left()),
                       static_cast<uint16_t>(r.top()), static_cast<uint16_t>(r.width()),
                       static_cast<uint16_t>(r.height()), static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()),
-                      n.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, n.copy.segment, 0);
+                      n.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, n.copy.Segment(), 0);
     put = true;
   }
   if (!put) return;
@@ -260,23 +241,23 @@ std::optional<uint32_t> X11Presenter::Show(const QImage& image, const QRegion& r
     }
     const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
     for (int y = r.top(); y <= r.bottom();) {
-      size_t fit = (staging.capacity - used) / rowBytes;
+      size_t fit = (staging.Capacity() - used) / rowBytes;
       if (fit == 0) {
         // Full: wait for the server to read it, then start again.
         MarkRead(staging);
         WaitForServer(staging);
         used = 0;
-        fit = staging.capacity / rowBytes;
+        fit = staging.Capacity() / rowBytes;
       }
       const int rows = static_cast<int>(std::min<size_t>(fit, static_cast<size_t>(r.bottom() + 1 - y)));
-      uint8_t* to = staging.memory + used;
+      uint8_t* to = staging.Memory() + used;
       for (int row = 0; row < rows; ++row)
         CopyRow(image, y + row, r.left(), r.width(), to + static_cast<size_t>(row) * rowBytes, defined);
       const xcb_void_cookie_t put = xcb_shm_put_image(
           native_->connection, native_->window, native_->gc, static_cast<uint16_t>(r.width()),
           static_cast<uint16_t>(rows), 0, 0, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(rows),
           static_cast<int16_t>(r.left()), static_cast<int16_t>(y), native_->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-          staging.segment, static_cast<uint32_t>(used));
+          staging.Segment(), static_cast<uint32_t>(used));
       if (!first) first = put.sequence;
       used += static_cast<size_t>(rows) * rowBytes;
       y += rows;

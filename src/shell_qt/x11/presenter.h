@@ -29,14 +29,15 @@ class QWidget;
 
 namespace glasslate {
 
+class X11Session;
 struct SharedArea;
 
 class X11Presenter {
  public:
-  // Null unless the program runs on X11 and the widget's native window
-  // takes 32-bit RGB pixels as the back buffer holds them; the caller then
-  // paints the ordinary way.
-  static std::unique_ptr<X11Presenter> For(QWidget& widget);
+  // On the session's toolkit connection; null without one, or unless the
+  // widget's native window takes 32-bit RGB pixels as the back buffer holds
+  // them (the caller then paints the ordinary way).
+  static std::unique_ptr<X11Presenter> For(X11Session& session, QWidget& widget);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;

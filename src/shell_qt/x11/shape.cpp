@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell_qt/x11/toolkit_connection.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
@@ -28,20 +28,11 @@ struct X11Shape::Native {
   xcb_connection_t* connection;
   QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
   xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
-  xcb_atom_t compositorSelection = XCB_NONE;
 };
 
-bool X11ShapeOffered() {
-  xcb_connection_t* connection = ToolkitXcbConnection();
-  if (!connection) return false;
-  // Known to the connection already: the toolkit asked for it at start.
-  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-  return shape && shape->present;
-}
-
-std::unique_ptr<X11Shape> X11Shape::For(QWidget& window) {
-  if (!X11ShapeOffered()) return nullptr;
-  xcb_connection_t* connection = ToolkitXcbConnection();
+std::unique_ptr<X11Shape> X11Shape::For(X11Session& session, QWidget& window) {
+  xcb_connection_t* connection = session.Toolkit();
+  if (!connection || !session.Shape()) return nullptr;
   return std::unique_ptr<X11Shape>(new X11Shape(std::make_unique<Native>(Native{connection, &window})));
 }
 
@@ -57,24 +48,6 @@ void X11Shape::Set(const QRegion& region, bool remap) {
   if (remap) xcb_unmap_window(n.connection, window);
   SetOn(window, region);
   if (remap) xcb_map_window(n.connection, window);
-}
-
-bool X11Shape::CompositorRuns() {
-  Native& n = *native_;
-  if (!n.compositorSelection) {
-    // Screen 0: the program's windows are on the default screen.
-    const char name[] = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        n.connection, xcb_intern_atom(n.connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom) return false;
-    n.compositorSelection = atom->atom;
-    std::free(atom);
-  }
-  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-      n.connection, xcb_get_selection_owner(n.connection, n.compositorSelection), nullptr);
-  const bool owned = owner && owner->owner != XCB_NONE;
-  std::free(owner);
-  return owned;
 }
 
 void X11Shape::SetOn(uint32_t window, const QRegion& region) {

@@ -17,25 +17,23 @@ class QWidget;
 
 namespace glasslate {
 
-// Whether the program runs on X11 and the server has the shape extension.
-bool X11ShapeOffered();
+class X11Session;
 
 class X11Shape {
  public:
-  // Null unless X11ShapeOffered().
-  static std::unique_ptr<X11Shape> For(QWidget& window);
+  // `window`'s shape on the session's toolkit connection; null unless the
+  // server has the shape extension (the caller then uses the toolkit's
+  // mask).
+  static std::unique_ptr<X11Shape> For(X11Session& session, QWidget& window);
   ~X11Shape();
   X11Shape(const X11Shape&) = delete;
   X11Shape& operator=(const X11Shape&) = delete;
 
   // The window shows exactly `region` (window coordinates) and passes
   // clicks elsewhere to what lies beneath. `remap`: the window is taken
-  // off the screen while its shape changes (see X11DrawingWindowSurface);
-  // what it showed must then be put again.
+  // off the screen while its shape changes (see ShapedX11Surface); what
+  // it showed must then be put again.
   void Set(const QRegion& region, bool remap = false);
-  // Whether a compositing manager runs on the window's screen (it owns
-  // the screen's _NET_WM_CM_S selection).
-  bool CompositorRuns();
   // The whole window shows again.
   void Clear();
 

@@ -1,5 +1,6 @@
-// The toolkit's own connection to the X server, for the pieces that talk
-// to the server past the toolkit.
+// The toolkit's own connection to the X server, as LookAtSession finds it;
+// the pieces that talk to the server past the toolkit get it from the
+// X11Session.
 #pragma once
 
 typedef struct _XDisplay Display;

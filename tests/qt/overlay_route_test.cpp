@@ -20,6 +20,7 @@ namespace {
 const char* NameOf(OverlayRoute route) {
   switch (route) {
     case OverlayRoute::kX11DrawingWindow: return "X11DrawingWindow";
+    case OverlayRoute::kX11Translucent: return "X11Translucent";
     case OverlayRoute::kToolkitMask: return "ToolkitMask";
     case OverlayRoute::kWaylandTranslucent: return "WaylandTranslucent";
   }
@@ -51,6 +52,28 @@ TEST(OverlayRouteTest, TheSessionChoosesTheRoute) {
   };
   for (const Case& c : cases)
     EXPECT_STREQ(NameOf(ChooseOverlayRoute(*SessionOf(c.system, c.shape))), NameOf(c.route)) << c.name;
+}
+
+// Where a compositing manager runs on an X server, the drawing is the
+// framed window itself, translucent; elsewhere nothing changes with it.
+TEST(OverlayRouteTest, ACompositingManagerOnAnXServerMakesTheWindowTranslucent) {
+  struct Case {
+    const char* name;
+    DisplaySystem system;
+    bool shape;
+    bool compositor;
+    OverlayRoute route;
+  };
+  const Case cases[] = {
+      {"X11, compositing", DisplaySystem::X11, true, true, OverlayRoute::kX11Translucent},
+      {"X11, no compositing", DisplaySystem::X11, true, false, OverlayRoute::kX11DrawingWindow},
+      {"X11 without the shape extension, compositing", DisplaySystem::X11, false, true, OverlayRoute::kToolkitMask},
+      {"XWayland, compositing", DisplaySystem::XWayland, true, true, OverlayRoute::kX11DrawingWindow},
+      {"Wayland", DisplaySystem::Wayland, false, true, OverlayRoute::kWaylandTranslucent},
+      {"neither, compositing said", DisplaySystem::NoDisplay, true, true, OverlayRoute::kToolkitMask},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(NameOf(ChooseOverlayRoute(c.system, c.shape, c.compositor)), NameOf(c.route)) << c.name;
 }
 
 // The routes that need no X server, made the way the window makes its

@@ -12,18 +12,27 @@
 namespace glasslate {
 
 class Session;
+enum class DisplaySystem;
 
 // Each route is one class of surface.
 enum class OverlayRoute {
   kX11DrawingWindow,    // X11DrawingWindowSurface
+  kX11Translucent,      // X11TranslucentSurface
   kToolkitMask,         // ToolkitMaskSurface
   kWaylandTranslucent,  // WaylandTranslucentSurface
 };
 
-// The route for `session`. The toolkit's windows on X11 (XWayland too: the
-// compositor then ignores the shape, but that X server has the extension)
-// take the X shape where the server offers it.
+// The route for `session`. The toolkit's windows on an X server where a
+// compositing manager runs are translucent and shaped for input only: a
+// window manager stacks, moves and frames a window of its own over the
+// client area apart from the client, and some draw it over their frames.
+// Elsewhere on X11 (XWayland too: the compositor then ignores the shape,
+// but that X server has the extension) the drawing takes the X shape where
+// the server offers it.
 OverlayRoute ChooseOverlayRoute(const Session& session);
+// The same from what it looks at: the display system, the shape extension,
+// a compositing manager running.
+OverlayRoute ChooseOverlayRoute(DisplaySystem system, bool shape, bool compositorRuns);
 
 // The surface of `session`'s route for `window`; `restore` is how the back
 // buffer's canvas redoes a repeated restore (the full one serves a

@@ -1,5 +1,6 @@
 #include "shell_qt/see_through/translucent_pixels.h"
 
+#include <QPainter>
 #include <algorithm>
 
 namespace glasslate {
@@ -39,6 +40,13 @@ QImage TranslucentPixels(const QImage& drawing, const QRect& rect, QRgb key, con
   QImage out;
   if (!TranslucentPixelsInto(drawing, rect, key, opaque, out)) return {};
   return out;
+}
+
+void PaintTranslucent(QPainter& painter, const QImage& drawing, const QRegion& area, QRgb key, const QRect& opaque,
+                      QImage& scratch) {
+  for (const QRect& rect : area)
+    if (TranslucentPixelsInto(drawing, rect, key, opaque, scratch))
+      painter.drawImage(rect.topLeft(), scratch, QRect(QPoint(0, 0), rect.size()));
 }
 
 }  // namespace glasslate

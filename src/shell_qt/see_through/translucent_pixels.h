@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QRect>
 #include <QRgb>
+
+class QPainter;
 
 namespace glasslate {
 
@@ -18,5 +21,10 @@ QImage TranslucentPixels(const QImage& drawing, const QRect& rect, QRgb key, con
 // that reuses one scratch image allocates and clears no new memory each
 // time. False when no image of that size can be made.
 bool TranslucentPixelsInto(const QImage& drawing, const QRect& rect, QRgb key, const QRect& opaque, QImage& scratch);
+
+// Paints `area` of `drawing` with `painter` (composition mode Source) as
+// those pixels, reusing `scratch`: the paint of every translucent route.
+void PaintTranslucent(QPainter& painter, const QImage& drawing, const QRegion& area, QRgb key, const QRect& opaque,
+                      QImage& scratch);
 
 }  // namespace glasslate

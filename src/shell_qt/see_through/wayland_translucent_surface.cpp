@@ -50,11 +50,8 @@ void WaylandTranslucentSurface::PaintPixels(QPainter& painter, const QRegion& ar
     BackBufferSurface::PaintPixels(painter, area);
     return;
   }
-  const QRect toolbar = Hooks().alwaysShown();
-  const QRgb key = ToQColor(kWindowLayout.transparentColorValue).rgb();
-  for (const QRect& rect : area)
-    if (TranslucentPixelsInto(BackBuffer(), rect, key, toolbar, translucentScratch_))
-      painter.drawImage(rect.topLeft(), translucentScratch_, QRect(QPoint(0, 0), rect.size()));
+  PaintTranslucent(painter, BackBuffer(), area, ToQColor(kWindowLayout.transparentColorValue).rgb(), Hooks().alwaysShown(),
+                   translucentScratch_);
 }
 
 }  // namespace glasslate

@@ -27,13 +27,15 @@ uint16_t ToExtent(int v) { return static_cast<uint16_t>(std::clamp(v, 0, static_
 struct X11Shape::Native {
   xcb_connection_t* connection;
   QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
+  uint8_t kind;     // XCB_SHAPE_SK_BOUNDING or XCB_SHAPE_SK_INPUT
   xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
 };
 
-std::unique_ptr<X11Shape> X11Shape::For(X11Session& session, QWidget& window) {
+std::unique_ptr<X11Shape> X11Shape::For(X11Session& session, QWidget& window, ShapeKind kind) {
   xcb_connection_t* connection = session.Toolkit();
   if (!connection || !session.Shape()) return nullptr;
-  return std::unique_ptr<X11Shape>(new X11Shape(std::make_unique<Native>(Native{connection, &window})));
+  const uint8_t native = kind == ShapeKind::kInput ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING;
+  return std::unique_ptr<X11Shape>(new X11Shape(std::make_unique<Native>(Native{connection, &window, native})));
 }
 
 X11Shape::X11Shape(std::unique_ptr<Native> native) : native_(std::move(native)) {}
@@ -59,7 +61,7 @@ void X11Shape::SetOn(uint32_t window, const QRegion& region) {
   for (const QRect& r : region)
     rects.push_back({ToCoordinate(r.x()), ToCoordinate(r.y()), ToExtent(r.width()), ToExtent(r.height())});
   if (rects.size() <= kRectsPerRequest) {
-    xcb_shape_rectangles(n.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window,
+    xcb_shape_rectangles(n.connection, XCB_SHAPE_SO_SET, n.kind, XCB_CLIP_ORDERING_YX_BANDED, window,
                          0, 0, static_cast<uint32_t>(rects.size()), rects.data());
     return;
   }
@@ -81,12 +83,12 @@ void X11Shape::SetOn(uint32_t window, const QRegion& region) {
     xcb_shape_rectangles(n.connection, at == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
                          XCB_CLIP_ORDERING_YX_BANDED, n.builder, 0, 0, static_cast<uint32_t>(count), rects.data() + at);
   }
-  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING, window, 0, 0,
-                    n.builder);
+  // Built as the builder's bounding shape, whichever shape it becomes.
+  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, n.kind, XCB_SHAPE_SK_BOUNDING, window, 0, 0, n.builder);
 }
 
 void X11Shape::Clear() {
-  xcb_shape_mask(native_->connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+  xcb_shape_mask(native_->connection, XCB_SHAPE_SO_SET, native_->kind,
                  static_cast<xcb_window_t>(native_->widget->winId()), 0, 0, XCB_NONE);
 }
 

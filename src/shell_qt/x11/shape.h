@@ -19,12 +19,15 @@ namespace glasslate {
 
 class X11Session;
 
+// Which of a window's shapes: what shows of it, or where it takes input.
+enum class ShapeKind { kBounding, kInput };
+
 class X11Shape {
  public:
-  // `window`'s shape on the session's toolkit connection; null unless the
-  // server has the shape extension (the caller then uses the toolkit's
-  // mask).
-  static std::unique_ptr<X11Shape> For(X11Session& session, QWidget& window);
+  // `window`'s shape of `kind` on the session's toolkit connection; null
+  // unless the server has the shape extension (the caller then uses the
+  // toolkit's mask).
+  static std::unique_ptr<X11Shape> For(X11Session& session, QWidget& window, ShapeKind kind = ShapeKind::kBounding);
   ~X11Shape();
   X11Shape(const X11Shape&) = delete;
   X11Shape& operator=(const X11Shape&) = delete;
@@ -36,11 +39,13 @@ class X11Shape {
   void Set(const QRegion& region, bool remap = false);
   // The whole window shows again.
   void Clear();
+  // The same shape set on another window (X11 lets a client shape any
+  // window: a window manager's frame, say), in that window's coordinates.
+  void SetOn(uint32_t window, const QRegion& region);
 
  private:
   struct Native;
   explicit X11Shape(std::unique_ptr<Native> native);
-  void SetOn(uint32_t window, const QRegion& region);
 
   std::unique_ptr<Native> native_;
 };

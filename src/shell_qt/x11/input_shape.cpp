@@ -62,16 +62,22 @@ void X11InputShape::Apply() {
     shape_->Clear();
   else
     shape_->Set(region_);
-  ApplyToFrame(static_cast<uint32_t>(client));
+  ApplyToFrame(static_cast<uint32_t>(client), false);
 }
 
-void X11InputShape::ApplyToFrame(uint32_t client) {
+void X11InputShape::ApplyToFrame(uint32_t client, bool onlyIfResized) {
   xcb_connection_t* connection = Xcb(connection_);
   const xcb_window_t frame = FrameOf(connection, client);
   if (frame != frame_) {
     frame_ = frame;
     frameExtents_.reset();
-    if (frame != XCB_NONE) xcb_shape_select_input(connection, frame, 1);
+    if (frame != XCB_NONE) {
+      xcb_shape_select_input(connection, frame, 1);
+      // Its size: a window manager that resizes its frame (to cover the
+      // desktop, say) need not reshape it.
+      const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+      xcb_change_window_attributes(connection, frame, XCB_CW_EVENT_MASK, &events);
+    }
   }
   if (frame == XCB_NONE) return;
   xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr);
@@ -82,10 +88,27 @@ void X11InputShape::ApplyToFrame(uint32_t client) {
   if (geometry && at && clientGeometry) {
     const QRect whole(0, 0, geometry->width, geometry->height);
     const QRect clientArea(at->dst_x, at->dst_y, clientGeometry->width, clientGeometry->height);
-    const QRegion clientPart = region_.isEmpty() ? QRegion(clientArea) : region_.translated(clientArea.topLeft());
-    const QRegion frameShape = (QRegion(whole) - clientArea) + clientPart.intersected(clientArea);
-    shape_->SetOn(frame, frameShape);
-    frameExtents_ = frameShape.boundingRect();
+    const bool resized = whole != frameRect_ || clientArea != clientArea_;
+    frameRect_ = whole;
+    clientArea_ = clientArea;
+    if (onlyIfResized && !resized) {
+      std::free(geometry);
+      std::free(at);
+      std::free(clientGeometry);
+      return;
+    }
+    if (region_.isEmpty()) {
+      // Input all over: no input shape at all, which follows the frame's
+      // size at once (the window grown over the desktop takes the first
+      // click there before any resize is heard).
+      xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, frame, 0, 0, XCB_NONE);
+      frameExtents_ = whole;
+    } else {
+      const QRegion frameShape =
+          (QRegion(whole) - clientArea) + region_.translated(clientArea.topLeft()).intersected(clientArea);
+      shape_->SetOn(frame, frameShape);
+      frameExtents_ = frameShape.boundingRect();
+    }
   }
   std::free(geometry);
   std::free(at);
@@ -98,7 +121,11 @@ bool X11InputShape::nativeEventFilter(const QByteArray& eventType, void* message
   const uint8_t type = event->response_type & 0x7F;
   const WId client = window_.internalWinId();
   if (client == 0) return false;
-  if (type == XCB_MAP_NOTIFY || type == XCB_REPARENT_NOTIFY) {
+  if (type == XCB_CONFIGURE_NOTIFY) {
+    const xcb_window_t window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
+    if (window == static_cast<xcb_window_t>(client) || (frame_ != 0 && window == frame_))
+      ApplyToFrame(static_cast<uint32_t>(client), true);
+  } else if (type == XCB_MAP_NOTIFY || type == XCB_REPARENT_NOTIFY) {
     const xcb_window_t window = type == XCB_MAP_NOTIFY
                                     ? reinterpret_cast<const xcb_map_notify_event_t*>(event)->window
                                     : reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
@@ -109,7 +136,7 @@ bool X11InputShape::nativeEventFilter(const QByteArray& eventType, void* message
     // Our own shape comes back with the extents it was given; any other is
     // the window manager's.
     const QRect extents(shape->extents_x, shape->extents_y, shape->extents_width, shape->extents_height);
-    if (frameExtents_ != extents) ApplyToFrame(static_cast<uint32_t>(client));
+    if (frameExtents_ != extents) ApplyToFrame(static_cast<uint32_t>(client), false);
   }
   return false;  // the toolkit handles it as ever
 }

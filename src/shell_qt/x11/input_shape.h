@@ -10,7 +10,8 @@
 // frame outside the client area, and the client's shape where the client
 // lies. A window manager that reshapes its frame, or frames the window
 // anew, overwrites that: it is set again each time (ShapeNotify on the
-// frame, ReparentNotify and MapNotify on the client).
+// frame, ReparentNotify and MapNotify on the client), and again when the
+// frame or the client changes size (ConfigureNotify).
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -47,8 +48,9 @@ class X11InputShape : public QAbstractNativeEventFilter {
   X11InputShape(X11Session& session, QWidget& window, std::unique_ptr<X11Shape> shape);
   // Sets the last region again, on the client and its frame.
   void Apply();
-  // The frame's input shape for the last region.
-  void ApplyToFrame(uint32_t client);
+  // The frame's input shape for the last region; `onlyIfResized`: only
+  // where the frame or the client area within it changed size or place.
+  void ApplyToFrame(uint32_t client, bool onlyIfResized);
 
   QWidget& window_;
   void* connection_;  // xcb_connection_t
@@ -60,6 +62,9 @@ class X11InputShape : public QAbstractNativeEventFilter {
   // manager's.
   uint32_t frame_ = 0;
   std::optional<QRect> frameExtents_;
+  // The frame's rectangle and the client area within it, as last seen.
+  QRect frameRect_;
+  QRect clientArea_;
 };
 
 }  // namespace glasslate

@@ -35,7 +35,8 @@ void AppFixture::SetUp() {
   options.width = screenWidth_;
   options.height = screenHeight_;
   options.logDir = ArtifactDir();
-  ApplyDesktopFromEnvironment(options);
+  if (desktop_.empty()) ApplyDesktopFromEnvironment(options);
+  else ApplyDesktop(options, desktop_);
   if (!windowManagerConfig_.empty()) {
     options.windowManagerConfig = ArtifactDir() + "/openbox-rc.xml";
     std::ofstream out(options.windowManagerConfig);
@@ -45,7 +46,10 @@ void AppFixture::SetUp() {
   session_ = std::make_unique<XSession>(options);  // throws, and so fails, when Xvfb or openbox is missing
   input_ = std::make_unique<XInput>(Dpy());
   input_->SetAfterPress([this] { session_->SyncWithWindowManager(); });
-  backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop);
+  backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop,
+                                         RunsMajorWindowManager(session_->DesktopRunning())
+                                             ? BackdropKind::kDesktopWindow
+                                             : BackdropKind::kOverrideRedirect);
   selection_ = std::make_unique<SelectionReader>(Dpy());
   // The pointer starts away from where the program's window opens.
   input_->MoveTo(5, 1000);
@@ -78,6 +82,10 @@ void AppFixture::LaunchApp(std::optional<std::string> settingsFile) {
   options.logPath = ArtifactDir() + "/app.log";
   options.settingsFile = std::move(settingsFile);
   options.env = appEnvironment_;
+  // On a desktop with a session bus, the program talks on it as it would
+  // in that desktop's session.
+  if (const std::string bus = session_->SessionBusAddress(); !bus.empty())
+    options.env.try_emplace("DBUS_SESSION_BUS_ADDRESS", bus);
   app_.reset();  // an earlier start of the same test
   app_ = std::make_unique<AppUnderTest>(options);
 }
@@ -88,11 +96,13 @@ void AppFixture::WaitUntilDrawn() {
   const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), kStartTimeout);
   if (!window)
     throw std::runtime_error("no window titled \"" + app_->Title() + "\" appeared (log: " + logPath + ")");
-  // Ready once the window manager has framed it and the ruler's upright arm
-  // (column 0, whatever the factor) is on the screen.
+  // Ready once the window manager has framed it (where the desktop frames
+  // a shaped window) and the ruler's upright arm (column 0, whatever the
+  // factor) is on the screen.
+  const bool framed = Session().DesktopRunning().framesShapedClients;
   if (!WaitUntil(kStartTimeout, [&] {
         const std::optional<Rect> client = ClientRect(Dpy(), *window);
-        if (!client || !FrameExtents(Dpy(), *window)) return false;
+        if (!client || (framed && !FrameExtents(Dpy(), *window))) return false;
         return GrabScreen(Dpy(), {client->x, client->y + 50, 1, 1}).At(client->x, client->y + 50) == kBlack;
       }))
     throw std::runtime_error("the window was not framed and drawn in time (log: " + logPath + ")");

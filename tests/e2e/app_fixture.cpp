@@ -109,11 +109,10 @@ void AppFixture::WaitUntilDrawn() {
   // Active before the first input: a click that first activates the window
   // could see the focus moved back to the window's last focused control.
   RequestActivate(Dpy(), *window);
-  if (!WaitUntil(kScreenTimeout, [&] {
-        const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
-        return active.size() == 1 && static_cast<Window>(active[0]) == *window;
-      }))
-    throw std::runtime_error("the window did not become active");
+  if (!WaitUntil(kScreenTimeout, [&] { return ActiveWindow(Dpy()) == *window; }))
+    throw std::runtime_error("the window did not become active (the active one: " +
+                             std::to_string(ActiveWindow(Dpy())) + ", the program's: " + std::to_string(*window) +
+                             ")");
 }
 
 Window AppFixture::AppWindow() {
@@ -166,10 +165,7 @@ void AppFixture::DismissMessageBox() {
   if (!box) throw std::runtime_error("no message box to dismiss");
   // Return must reach the box, so it has to be the active window first.
   RequestActivate(Dpy(), *box);
-  WaitUntil(kScreenTimeout, [&] {
-    const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
-    return active.size() == 1 && static_cast<Window>(active[0]) == *box;
-  });
+  WaitUntil(kScreenTimeout, [&] { return ActiveWindow(Dpy()) == *box; });
   input_->Key(XK_Return);
   if (!WaitUntil(kScreenTimeout, [&] { return !WindowIsViewable(Dpy(), *box); }))
     throw std::runtime_error("the message box did not close");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct Desktop {
   // xfwm4 leave such a client undecorated.
   bool framesShapedClients = true;
 };
+
+// Its name, for test output.
+inline void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
 
 // True when something owns _NET_WM_CM_S<screen> on this desktop.
 bool Composites(const Desktop& desktop);

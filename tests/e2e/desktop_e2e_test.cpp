@@ -47,6 +47,9 @@ TEST_P(DesktopTest, ComesUpManagingFramingAndCompositingAsItDoes) {
   else
     EXPECT_EQ(CompositingManager(), static_cast<Window>(None)) << "a compositing manager runs";
 
+  // The tests' clicks wait until the window manager has handled them.
+  EXPECT_TRUE(Session().SyncWithWindowManager()) << "the window manager did not settle in time";
+
   constexpr uint32_t kRed = 0xB22222;
   PlainWindow plain(Dpy(), "plain", {300, 200, 400, 300}, kRed);
   EXPECT_TRUE(Eventually("a plain window is put into a frame with a title bar", [&] {

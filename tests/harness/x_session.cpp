@@ -111,25 +111,25 @@ std::optional<ProcessActivity> ActivityOf(pid_t pid) {
 
 }  // namespace
 
-void XSession::SyncWithWindowManager() {
+bool XSession::SyncWithWindowManager() {
   if (!windowManager_) {
     XSync(display_, False);
-    return;
+    return true;
   }
-  if (options_.desktop.windowManager == WindowManagerKind::kFluxbox) {
-    // Fluxbox never answers a frame-extents request for a window it does
-    // not manage: it counts as done once it has slept on its connection,
-    // using no CPU, across a few looks 2 ms apart.
+  if (options_.desktop.windowManager == WindowManagerKind::kFluxbox ||
+      options_.desktop.windowManager == WindowManagerKind::kKwin) {
+    // Fluxbox and kwin never answer a frame-extents request for a window
+    // they do not manage: one counts as done once its main thread has
+    // slept on its connection, using no CPU, across a few looks 2 ms apart.
     XSync(display_, False);
     std::optional<ProcessActivity> last;
     int quiet = 0;
-    WaitUntil(std::chrono::seconds(5), [&] {
+    return WaitUntil(std::chrono::seconds(5), [&] {
       const std::optional<ProcessActivity> now = ActivityOf(windowManager_->Pid());
       quiet = now && now->asleep && now == last ? quiet + 1 : 0;
       last = now;
       return quiet >= 3;
     }, std::chrono::milliseconds(2));
-    return;
   }
   if (!probe_) {
     probe_ = XCreateSimpleWindow(display_, Root(), 0, 0, 1, 1, 0, 0, 0);
@@ -146,7 +146,7 @@ void XSession::SyncWithWindowManager() {
   e.xclient.format = 32;
   XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XSync(display_, False);
-  WaitUntil(std::chrono::seconds(5), [&] {
+  return WaitUntil(std::chrono::seconds(5), [&] {
     XEvent ev;
     while (XCheckTypedWindowEvent(display_, probe_, PropertyNotify, &ev))
       if (ev.xproperty.atom == extents && ev.xproperty.state == PropertyNewValue) return true;

@@ -60,7 +60,8 @@ class XSession {
   // far. Openbox takes each click on a client window with a synchronous
   // grab and replays it, while key events go on unfrozen: without this, keys
   // typed right after a click can reach the program before the click.
-  void SyncWithWindowManager();
+  // False when the window manager did not answer in time.
+  bool SyncWithWindowManager();
   // Replaces the X resources on the root window (RESOURCE_MANAGER), as
   // xrdb does, e.g. "Xft.dpi:\t120\n".
   void SetResources(const std::string& resources);

@@ -97,6 +97,7 @@ TEST(DesktopProcesses, NoneOutlivesItsSession) {
     XSessionOptions options;
     ApplyDesktop(options, desktop.name);
     options.logDir = std::string(GLASSLATE_ARTIFACTS) + "/DesktopProcesses." + desktop.name;
+    std::filesystem::remove_all(options.logDir);
     std::filesystem::create_directories(options.logDir);
     std::string mark;
     {

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -90,7 +91,8 @@ class XSession {
   std::map<std::string, std::string> DesktopEnvironment() const;
   void StartBuses();
   void StartMajorWindowManager();
-  void WaitUntilManaging(const std::string& name, Process& process, const std::string& logPath);
+  void WaitUntilManaging(const std::string& name, Process& process, const std::string& logPath,
+                         uintmax_t logStart);
   void WaitUntilCompositing(const std::string& name, Process& process, const std::string& logPath);
   void EndLeftovers();
 

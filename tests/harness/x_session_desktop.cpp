@@ -121,13 +121,17 @@ void XSession::StartMajorWindowManager() {
     // OpenGL compositing (on llvmpipe), or none at all.
     po.env["KWIN_COMPOSE"] = options_.desktop.windowManagerCompositing ? "O2" : "N";
   po.logPath = options_.logDir + "/" + command.name + ".log";
+  // The log is appended to: only what this start writes counts.
+  std::error_code noLog;
+  const uintmax_t logStart = std::filesystem::file_size(po.logPath, noLog);
   windowManager_ = std::make_unique<Process>(po);
-  WaitUntilManaging(command.name, *windowManager_, po.logPath);
+  WaitUntilManaging(command.name, *windowManager_, po.logPath, noLog ? 0 : logStart);
   if (Composites(options_.desktop) && options_.desktop.compositor == CompositorKind::kNone)
     WaitUntilCompositing(command.name, *windowManager_, po.logPath);
 }
 
-void XSession::WaitUntilManaging(const std::string& name, Process& process, const std::string& logPath) {
+void XSession::WaitUntilManaging(const std::string& name, Process& process, const std::string& logPath,
+                                 uintmax_t logStart) {
   // A window manager manages windows once it reparents a new top-level
   // into a frame of its own.
   constexpr unsigned long kProbeColour = 0x5A3C1E;
@@ -153,6 +157,7 @@ void XSession::WaitUntilManaging(const std::string& name, Process& process, cons
   if (managed && !process.Poll() && options_.desktop.windowManager == WindowManagerKind::kGnomeShell) {
     started = WaitUntil(kComeUpTimeout, [&] {
       std::ifstream log(logPath);
+      log.seekg(static_cast<std::streamoff>(logStart));
       const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
       return process.Poll() || text.find("GNOME Shell started at") != std::string::npos;
     });

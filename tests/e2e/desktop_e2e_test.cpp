@@ -10,9 +10,11 @@
 #include <iostream>
 
 #include "app_fixture.h"
+#include "desktop_fixtures.h"
 #include "desktops.h"
 #include "process_sweep.h"
 #include "screen_checks.h"
+#include "window_cases.h"
 
 namespace e2e {
 namespace {
@@ -120,6 +122,17 @@ std::string NameOf(const ::testing::TestParamInfo<Desktop>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MajorDesktops, DesktopTest, ::testing::ValuesIn(MajorDesktops()), NameOf);
+
+// The window's typed cases (window_cases.h) on the desktops where the
+// window is see-through and click-through today, one a line: OnMutter and
+// OnGnomeShell join once the window is see-through there too.
+using DesktopsSeeingThrough = ::testing::Types<
+    OnKwin,
+    OnXfwm4,
+    OnXfwm4Compositor,
+    OnOpenboxPicom,
+    OnOpenboxPicomGlx>;
+INSTANTIATE_TYPED_TEST_SUITE_P(OnDesktops, WindowCasesTest, DesktopsSeeingThrough);
 
 }  // namespace
 }  // namespace e2e

@@ -74,7 +74,9 @@ TEST_P(DesktopTest, OpensTheWindowFramedAsTheDesktopFramesItWithTheRulerOnScreen
   EXPECT_EQ(WindowTitle(Dpy(), window), "Glasslate");
   EXPECT_TRUE(WindowIsViewable(Dpy(), window));
   const std::optional<std::vector<long>> extents = FrameExtents(Dpy(), window);
-  if (GetParam().framesShapedClients) {
+  // Where a compositing manager runs the window is translucent, not shaped:
+  // every window manager frames it.
+  if (GetParam().framesShapedClients || Composites(GetParam())) {
     ASSERT_TRUE(extents) << "no _NET_FRAME_EXTENTS";
     EXPECT_GT((*extents)[2], 0) << "the window should have a frame with a title bar";
   } else {
@@ -123,10 +125,10 @@ std::string NameOf(const ::testing::TestParamInfo<Desktop>& info) {
 
 INSTANTIATE_TEST_SUITE_P(MajorDesktops, DesktopTest, ::testing::ValuesIn(MajorDesktops()), NameOf);
 
-// The window's typed cases (window_cases.h) on the desktops where the
-// window is see-through and click-through today, one a line: OnMutter and
-// OnGnomeShell join once the window is see-through there too.
+// The window's typed cases (window_cases.h) on each desktop, one a line.
 using DesktopsSeeingThrough = ::testing::Types<
+    OnMutter,
+    OnGnomeShell,
     OnKwin,
     OnXfwm4,
     OnXfwm4Compositor,

@@ -12,7 +12,9 @@
 #
 # Needs the BENCH_PACKAGES of scripts/packages.sh (flameshot, and
 # libxdamage-dev for the probe) besides the test packages; build the targets
-# glasslate and capture_probe first.
+# glasslate and capture_probe first. CAPTURE_OTHER=PROGRAM times another
+# build of the program too, taking turns with the build run by run, and
+# prints the ratio of its median to the build's.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-9}
@@ -23,6 +25,9 @@ probe="$build/capture_probe"
 for f in "$probe" "$build/glasslate"; do
   [ -x "$f" ] || { echo "missing $f (install the BENCH_PACKAGES, build targets glasslate capture_probe)"; exit 1; }
 done
+other=
+[ -z "${CAPTURE_OTHER:-}" ] || other=$(realpath "$CAPTURE_OTHER")
+[ -z "$other" ] || [ -x "$other" ] || { echo "missing $other"; exit 1; }
 command -v flameshot >/dev/null || { echo "flameshot missing: install the BENCH_PACKAGES of scripts/packages.sh"; exit 1; }
 
 tmp=$(mktemp -d)
@@ -66,12 +71,14 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 
 for size in "${sizes[@]}"; do
   start_display "$size"
-  : > "$tmp/app" ; : > "$tmp/peer"
+  : > "$tmp/app" ; : > "$tmp/peer" ; : > "$tmp/other"
   for _ in $(seq "$runs"); do
     # Click "Mesure" (client 280,8); leave with "Line" (screen 135,8 once
     # the window covers the desktop); the toolbar covers 620x24 at (0,0).
     XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb \
       "$probe" app Glasslate 280 8 135 8 620 24 -- "$build/glasslate" >> "$tmp/app"
+    [ -z "$other" ] || XDG_CONFIG_HOME="$tmp/other-config" QT_QPA_PLATFORM=xcb \
+      "$probe" app Glasslate 280 8 135 8 620 24 -- "$other" >> "$tmp/other"
     HOME="$peer_home" XDG_CONFIG_HOME="$peer_home/.config" \
       "$probe" peer flameshot -- flameshot gui >> "$tmp/peer" 2>>"$tmp/peer.log"
   done
@@ -85,4 +92,9 @@ for size in "${sizes[@]}"; do
   frame_mb=$(awk "BEGIN{printf \"%.1f\", $w*$h*4/1048576}")
   echo "$size: click to frozen picture ${app_ms} ms, peer ${peer_ms} ms, ratio $(awk "BEGIN{printf \"%.3f\", $app_ms/$peer_ms}") (runs $runs, all app times: $(cut -d' ' -f1 "$tmp/app" | sort -n | tr '\n' ' '))"
   echo "$size: VmRSS idle $((idle_kb/1024)) MB, in capture $((capture_kb/1024)) MB (+$(awk "BEGIN{printf \"%.1f\", ($capture_kb-$idle_kb)/1024/$frame_mb}") frames of ${frame_mb} MB), after leaving $((after_kb/1024)) MB"
+  if [ -n "$other" ]; then
+    other_ms=$(cut -d' ' -f1 "$tmp/other" | median)
+    echo "$size: $other click to frozen picture ${other_ms} ms beside the build's ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.3f\", $other_ms/$app_ms}") (all its times: $(cut -d' ' -f1 "$tmp/other" | sort -n | tr '\n' ' '))"
+    echo "$size: $other VmRSS idle $(($(cut -d' ' -f2 "$tmp/other" | median)/1024)) MB, in capture $(($(cut -d' ' -f3 "$tmp/other" | median)/1024)) MB, after leaving $(($(cut -d' ' -f4 "$tmp/other" | median)/1024)) MB"
+  fi
 done

@@ -13,8 +13,9 @@
 # Needs the BENCH_PACKAGES of scripts/packages.sh (flameshot, and
 # libxdamage-dev for the probe) besides the test packages; build the targets
 # glasslate and capture_probe first. CAPTURE_OTHER=PROGRAM times another
-# build of the program too, taking turns with the build run by run, and
-# prints the ratio of its median to the build's.
+# build of the program too, the two swapping places every run, and prints
+# the ratios of its median and mean to the build's (the times gather round
+# a few values, so the median of a few runs jumps between them).
 set -euo pipefail
 build=${1:-build}
 runs=${2:-9}
@@ -72,12 +73,15 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 for size in "${sizes[@]}"; do
   start_display "$size"
   : > "$tmp/app" ; : > "$tmp/peer" ; : > "$tmp/other"
-  for _ in $(seq "$runs"); do
+  for run in $(seq "$runs"); do
     # Click "Mesure" (client 280,8); leave with "Line" (screen 135,8 once
     # the window covers the desktop); the toolbar covers 620x24 at (0,0).
+    # The other program, when given, and the build swap places every run.
+    [ -z "$other" ] || [ $((run % 2)) = 1 ] || XDG_CONFIG_HOME="$tmp/other-config" QT_QPA_PLATFORM=xcb \
+      "$probe" app Glasslate 280 8 135 8 620 24 -- "$other" >> "$tmp/other"
     XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb \
       "$probe" app Glasslate 280 8 135 8 620 24 -- "$build/glasslate" >> "$tmp/app"
-    [ -z "$other" ] || XDG_CONFIG_HOME="$tmp/other-config" QT_QPA_PLATFORM=xcb \
+    [ -z "$other" ] || [ $((run % 2)) = 0 ] || XDG_CONFIG_HOME="$tmp/other-config" QT_QPA_PLATFORM=xcb \
       "$probe" app Glasslate 280 8 135 8 620 24 -- "$other" >> "$tmp/other"
     HOME="$peer_home" XDG_CONFIG_HOME="$peer_home/.config" \
       "$probe" peer flameshot -- flameshot gui >> "$tmp/peer" 2>>"$tmp/peer.log"
@@ -94,7 +98,9 @@ for size in "${sizes[@]}"; do
   echo "$size: VmRSS idle $((idle_kb/1024)) MB, in capture $((capture_kb/1024)) MB (+$(awk "BEGIN{printf \"%.1f\", ($capture_kb-$idle_kb)/1024/$frame_mb}") frames of ${frame_mb} MB), after leaving $((after_kb/1024)) MB"
   if [ -n "$other" ]; then
     other_ms=$(cut -d' ' -f1 "$tmp/other" | median)
-    echo "$size: $other click to frozen picture ${other_ms} ms beside the build's ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.3f\", $other_ms/$app_ms}") (all its times: $(cut -d' ' -f1 "$tmp/other" | sort -n | tr '\n' ' '))"
+    other_mean=$(cut -d' ' -f1 "$tmp/other" | awk '{t += $1} END {printf "%.1f", t / NR}')
+    app_mean=$(cut -d' ' -f1 "$tmp/app" | awk '{t += $1} END {printf "%.1f", t / NR}')
+    echo "$size: $other click to frozen picture ${other_ms} ms beside the build's ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.3f\", $other_ms/$app_ms}"); means ${other_mean} and ${app_mean} ms, ratio $(awk "BEGIN{printf \"%.3f\", $other_mean/$app_mean}") (all its times: $(cut -d' ' -f1 "$tmp/other" | sort -n | tr '\n' ' '))"
     echo "$size: $other VmRSS idle $(($(cut -d' ' -f2 "$tmp/other" | median)/1024)) MB, in capture $(($(cut -d' ' -f3 "$tmp/other" | median)/1024)) MB, after leaving $(($(cut -d' ' -f4 "$tmp/other" | median)/1024)) MB"
   fi
 done

@@ -73,16 +73,19 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 for size in "${sizes[@]}"; do
   start_display "$size"
   : > "$tmp/app" ; : > "$tmp/peer" ; : > "$tmp/other"
+  # A run that fails (the window not settling on a loaded machine, at
+  # times) is left out and counted, not the end of the whole measurement.
+  failed=0
   for run in $(seq "$runs"); do
     # Click "Mesure" (client 280,8); leave with "Line" (screen 135,8 once
     # the window covers the desktop); the toolbar covers 620x24 at (0,0).
     # The other program, when given, and the build swap places every run.
     [ -z "$other" ] || [ $((run % 2)) = 1 ] || XDG_CONFIG_HOME="$tmp/other-config" QT_QPA_PLATFORM=xcb \
-      "$probe" app Glasslate 280 8 135 8 620 24 -- "$other" >> "$tmp/other"
+      "$probe" app Glasslate 280 8 135 8 620 24 -- "$other" >> "$tmp/other" || failed=$((failed + 1))
     XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb \
-      "$probe" app Glasslate 280 8 135 8 620 24 -- "$build/glasslate" >> "$tmp/app"
+      "$probe" app Glasslate 280 8 135 8 620 24 -- "$build/glasslate" >> "$tmp/app" || failed=$((failed + 1))
     [ -z "$other" ] || [ $((run % 2)) = 0 ] || XDG_CONFIG_HOME="$tmp/other-config" QT_QPA_PLATFORM=xcb \
-      "$probe" app Glasslate 280 8 135 8 620 24 -- "$other" >> "$tmp/other"
+      "$probe" app Glasslate 280 8 135 8 620 24 -- "$other" >> "$tmp/other" || failed=$((failed + 1))
     HOME="$peer_home" XDG_CONFIG_HOME="$peer_home/.config" \
       "$probe" peer flameshot -- flameshot gui >> "$tmp/peer" 2>>"$tmp/peer.log"
   done
@@ -92,6 +95,7 @@ for size in "${sizes[@]}"; do
   idle_kb=$(cut -d' ' -f2 "$tmp/app" | median)
   capture_kb=$(cut -d' ' -f3 "$tmp/app" | median)
   after_kb=$(cut -d' ' -f4 "$tmp/app" | median)
+  [ "$failed" = 0 ] || echo "$size: $failed of the program's runs failed and are left out"
   w=${size%x*} h=${size#*x}
   frame_mb=$(awk "BEGIN{printf \"%.1f\", $w*$h*4/1048576}")
   echo "$size: click to frozen picture ${app_ms} ms, peer ${peer_ms} ms, ratio $(awk "BEGIN{printf \"%.3f\", $app_ms/$peer_ms}") (runs $runs, all app times: $(cut -d' ' -f1 "$tmp/app" | sort -n | tr '\n' ' '))"

@@ -69,6 +69,22 @@ checkForUpdates=false
 EOF
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+# groups FILE: the times split at their widest gap, when it is over 5 ms,
+# with each group's size and median. The click lands at any moment of the
+# program's frame, and the times gather in two groups about a frame apart:
+# the share of each group moves from run to run, while a change to the
+# program shows in the groups' medians.
+groups() {
+  cut -d' ' -f1 "$1" | sort -n | awk '
+    function med(a, b, m) { m = (a + b) / 2; return m == int(m) ? v[m] : (v[int(m)] + v[int(m) + 1]) / 2 }
+    {v[++n] = $1}
+    END {
+      gap = 0; at = 0
+      for (i = 1; i < n; i++) if (v[i + 1] - v[i] > gap) {gap = v[i + 1] - v[i]; at = i}
+      if (gap <= 5) {printf "one group, median %.1f ms", med(1, n); exit}
+      printf "%d runs at median %.1f ms, %d at median %.1f ms", at, med(1, at), n - at, med(at + 1, n)
+    }'
+}
 
 for size in "${sizes[@]}"; do
   start_display "$size"
@@ -105,6 +121,7 @@ for size in "${sizes[@]}"; do
     other_mean=$(cut -d' ' -f1 "$tmp/other" | awk '{t += $1} END {printf "%.1f", t / NR}')
     app_mean=$(cut -d' ' -f1 "$tmp/app" | awk '{t += $1} END {printf "%.1f", t / NR}')
     echo "$size: $other click to frozen picture ${other_ms} ms beside the build's ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.3f\", $other_ms/$app_ms}"); means ${other_mean} and ${app_mean} ms, ratio $(awk "BEGIN{printf \"%.3f\", $other_mean/$app_mean}") (all its times: $(cut -d' ' -f1 "$tmp/other" | sort -n | tr '\n' ' '))"
+    echo "$size: groups: the build's $(groups "$tmp/app"); the other's $(groups "$tmp/other")"
     echo "$size: $other VmRSS idle $(($(cut -d' ' -f2 "$tmp/other" | median)/1024)) MB, in capture $(($(cut -d' ' -f3 "$tmp/other" | median)/1024)) MB, after leaving $(($(cut -d' ' -f4 "$tmp/other" | median)/1024)) MB"
   fi
 done

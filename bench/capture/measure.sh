@@ -69,19 +69,26 @@ checkForUpdates=false
 EOF
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-# groups FILE: the times split at their widest gap, when it is over 5 ms,
-# with each group's size and median. The click lands at any moment of the
-# program's frame, and the times gather in two groups about a frame apart:
-# the share of each group moves from run to run, while a change to the
-# program shows in the groups' medians.
+# groups FILE: the times in two groups (two means, each time in the group
+# of the nearer), with each group's size and median, when the means lie
+# over 5 ms apart. The click lands at any moment of the program's frame,
+# and the times gather in two groups about a frame apart: the share of each
+# group moves from run to run, while a change to the program shows in the
+# groups' medians.
 groups() {
   cut -d' ' -f1 "$1" | sort -n | awk '
     function med(a, b, m) { m = (a + b) / 2; return m == int(m) ? v[m] : (v[int(m)] + v[int(m) + 1]) / 2 }
     {v[++n] = $1}
     END {
-      gap = 0; at = 0
-      for (i = 1; i < n; i++) if (v[i + 1] - v[i] > gap) {gap = v[i + 1] - v[i]; at = i}
-      if (gap <= 5) {printf "one group, median %.1f ms", med(1, n); exit}
+      lo = v[1]; hi = v[n]
+      for (round = 0; round < 50; round++) {
+        at = 0
+        for (i = 1; i <= n; i++) if (v[i] - lo <= hi - v[i]) at = i
+        if (at == 0 || at == n) break
+        s = 0; for (i = 1; i <= at; i++) s += v[i]; lo = s / at
+        s = 0; for (i = at + 1; i <= n; i++) s += v[i]; hi = s / (n - at)
+      }
+      if (at == 0 || at == n || hi - lo <= 5) {printf "one group, median %.1f ms", med(1, n); exit}
       printf "%d runs at median %.1f ms, %d at median %.1f ms", at, med(1, at), n - at, med(at + 1, n)
     }'
 }

@@ -2,15 +2,15 @@
 """Compares two folders of e2e screenshots (binary PPM, as GLASSLATE_E2E_SHOTS
 writes them) file by file.
 
-    compare_shots.py DIR_A DIR_B [--noise DIR_A2]
+    compare_shots.py DIR_A DIR_B [--noise DIR_A2]...
 
 Prints how many shots each holds, how many differ, and for each differing
 shot the number of differing pixels and their bounding box (in the shot's own
-coordinates). With --noise, DIR_A2 is a second run of the same program as
-DIR_A: the shots that differ between the two runs are the noise, and a shot
-counts as a real difference only when it differs from B in both runs of A
-while the two runs of A agree. Exit status 1 when there is a real
-difference (or, without --noise, any difference), else 0.
+coordinates). Each --noise DIR_A2 is another run of the same program as
+DIR_A: the shots that differ between the runs of A are the noise, and a shot
+counts as a real difference only when B's differs from that shot in every
+run of A (B shows what no run of A showed). Exit status 1 when there is a
+real difference (or, without --noise, any difference), else 0.
 """
 import argparse
 import os
@@ -83,21 +83,23 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("dir_a")
     parser.add_argument("dir_b")
-    parser.add_argument("--noise", metavar="DIR_A2", help="a second run of program A")
+    parser.add_argument("--noise", metavar="DIR_A2", action="append", default=[],
+                        help="another run of program A (may be given more than once)")
     args = parser.parse_args()
     if not args.noise:
         return 1 if compare(args.dir_a, args.dir_b, "A against B") else 0
-    noise = compare(args.dir_a, args.noise, "noise: A against A again")
-    first = compare(args.dir_a, args.dir_b, "A against B")
-    second = compare(args.noise, args.dir_b, "A again against B")
-    real = sorted((first & second) - noise)
-    print(f"real differences (A against B in both runs of A, the runs of A agreeing): {len(real)}")
+    runs_of_a = [args.dir_a] + args.noise
+    noise = set()
+    for i, other in enumerate(args.noise, start=2):
+        noise |= compare(args.dir_a, other, f"noise: A against A's run {i}")
+    against_b = [compare(run, args.dir_b, f"A's run {i} against B") for i, run in enumerate(runs_of_a, start=1)]
+    real = sorted(set.intersection(*against_b))
+    print(f"real differences (B's shot unlike that shot in every run of A): {len(real)}")
     for name in real:
         print(f"  {name}")
-    noisy = sorted((first | second) & noise)
-    print(f"differing from B but also between the runs of A (noise): {len(noisy)}")
+    noisy = sorted(set.union(*against_b) & noise)
+    print(f"differing from B in some run of A, the runs of A differing among themselves (noise): {len(noisy)}")
     return 1 if real else 0
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -4,8 +4,10 @@
 # program A, program B and A again, one test at a time, each run writing
 # every screenshot its checks decide on (GLASSLATE_E2E_SHOTS), and the shots
 # are compared file by file. The two runs of A show the noise (shots that
-# differ between any two runs); a real difference is a shot where B differs
-# from both runs of A while they agree. Exits 1 on a real difference.
+# differ between any two runs); a real difference is a shot where B's is
+# unlike that shot in both runs of A. Exits 1 on a real difference; a shot
+# that is noise in another test or desktop may still show so once: pool the
+# runs of A of several calls with compare_shots.py's repeated --noise.
 #
 #   bench/pixels/compare_builds.sh TEST_BUILD PROGRAM_A PROGRAM_B [OUT_DIR]
 #   e.g. bench/pixels/compare_builds.sh build /work/baseline/build/glasslate build/glasslate
@@ -15,7 +17,7 @@
 # folder under /tmp), about 0.5 GB a run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -ge 3 ] || { sed -n '2,16p' "$0"; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,18p' "$0"; exit 2; }
 tests=$(cd "$1" && pwd)
 a=$(realpath "$2")
 b=$(realpath "$3")

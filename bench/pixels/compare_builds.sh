@@ -14,10 +14,10 @@
 #
 # PIXELS_TESTS=REGEX runs only the ctest cases it matches (default: label
 # e2e). The shots and each run's ctest log stay in OUT_DIR (default: a new
-# folder under /tmp), about 0.5 GB a run.
+# folder under /tmp), about 0.7 GB a run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -ge 3 ] || { sed -n '2,18p' "$0"; exit 2; }
+[ $# -ge 3 ] || { sed -n '2,17p' "$0"; exit 2; }
 tests=$(cd "$1" && pwd)
 a=$(realpath "$2")
 b=$(realpath "$3")

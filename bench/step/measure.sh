@@ -17,6 +17,10 @@
 # straight on the screen, timed the same way) is printed above the table.
 # STEP_DESKTOPS picks some of the desktops (default: xcompmgr openbox
 # openbox+xcompmgr fluxbox fluxbox+xcompmgr; none is always measured).
+# STEP_OTHER=PROGRAM measures another build of the program too, the two
+# taking turns desktop by desktop, and prints its table and the ratio of its
+# medians to the build's; STEP_ROUNDS (default 1) repeats the turns, RUNS
+# steps each time.
 # STEP_SHOTS=DIR keeps a screenshot of every desktop before and after its
 # first step (needs ImageMagick's import), to check that the keys land.
 set -euo pipefail
@@ -106,7 +110,7 @@ start_desktop() {
     for _ in $(seq 200); do "$probe" owned _NET_WM_CM_S0 && break; sleep 0.05; done
     "$probe" owned _NET_WM_CM_S0 || { echo "xcompmgr did not start" >&2; return 1; }
   fi
-  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "$build/glasslate" >/dev/null 2>&1 &
+  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
   app=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Glasslate$' | head -n1) || true
   [ -n "$window" ] || { echo "the program's window did not show within 20 s" >&2; return 1; }
@@ -141,38 +145,48 @@ rows=(none)
 for row in ${STEP_DESKTOPS:-xcompmgr openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr}; do
   [ "$row" = none ] || rows+=("$row")
 done
+# The build, and the other program when given: they take turns desktop by
+# desktop, round after round, so that a change in the machine's load over
+# the run moves both alike.
+programs=("$build/glasslate")
+[ -z "${STEP_OTHER:-}" ] || programs+=("$(realpath "$STEP_OTHER")")
+rounds=${STEP_ROUNDS:-1}
 floor=
 declare -A one ten
-for row in "${rows[@]}"; do
-  case "$row" in
-    none) wm=none comp=0 ;;
-    xcompmgr) wm=none comp=1 ;;
-    openbox | fluxbox) wm=$row comp=0 ;;
-    openbox+xcompmgr | fluxbox+xcompmgr) wm=${row%+*} comp=1 ;;
-    *) echo "unknown desktop $row" >&2; exit 1 ;;
-  esac
-  if [ -z "$floor" ]; then
-    # The method's floor, on the bare server before anything else runs.
-    start_server
-    floor=$("$probe" floor 7 200 || echo "timeout")
-    stop_desktop
-  fi
-  if ! start_desktop "$wm" "$comp"; then
-    stop_desktop
-    one[$row]="failed" ten[$row]="failed"
-    continue
-  fi
-  shot "$row-before"
-  # A first step makes its fonts and layouts once; not counted.
-  step 1 >/dev/null
-  shot "$row-after"
-  one[$row]= ten[$row]=
-  for _ in $(seq "$runs"); do
-    one[$row]+=" $(step 1)"
-    ten[$row]+=" $(step "$presses")"
+for _ in $(seq "$rounds"); do
+  for row in "${rows[@]}"; do
+    case "$row" in
+      none) wm=none comp=0 ;;
+      xcompmgr) wm=none comp=1 ;;
+      openbox | fluxbox) wm=$row comp=0 ;;
+      openbox+xcompmgr | fluxbox+xcompmgr) wm=${row%+*} comp=1 ;;
+      *) echo "unknown desktop $row" >&2; exit 1 ;;
+    esac
+    if [ -z "$floor" ]; then
+      # The method's floor, on the bare server before anything else runs.
+      start_server
+      floor=$("$probe" floor 7 200 || echo "timeout")
+      stop_desktop
+    fi
+    for p in "${!programs[@]}"; do
+      program=${programs[$p]} key=$row/$p
+      if ! start_desktop "$wm" "$comp"; then
+        stop_desktop
+        one[$key]+=" failed" ten[$key]+=" failed"
+        continue
+      fi
+      shot "$row$([ "$p" = 0 ] || echo -other)-before"
+      # A first step makes its fonts and layouts once; not counted.
+      step 1 >/dev/null
+      shot "$row$([ "$p" = 0 ] || echo -other)-after"
+      for _ in $(seq "$runs"); do
+        one[$key]+=" $(step 1)"
+        ten[$key]+=" $(step "$presses")"
+      done
+      stop_desktop
+      echo "$row, $program: one step${one[$key]} ms; ten steps${ten[$key]} ms" >&2
+    done
   done
-  stop_desktop
-  echo "$row: one step${one[$row]} ms; ten steps${ten[$row]} ms" >&2
 done
 
 # The median of a list of milliseconds, "timeout" counting as the longest;
@@ -190,14 +204,30 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a + 0 > 0 && b + 0 > 0) printf "%.
 seconds() { awk -v a="$1" 'BEGIN {if (a ~ /^[0-9.]+$/) printf "%.3f s", a / 1000; else printf "%s", a}'; }
 
 read -r floor_ms read_ms <<< "$floor"
-echo "screen ${size}, client area ${client_w}x${client_h}, protractor; ${runs} runs, medians;" \
+echo "screen ${size}, client area ${client_w}x${client_h}, protractor; $((runs * rounds)) runs, medians;" \
   "still = unchanged for ${hold} ms; floor ${floor_ms} ms (one full-screen read ${read_ms:-?} ms)"
-printf "%-22s %12s %12s %10s %10s\n" "desktop" "one step" "ten steps" "one/none" "ten/none"
-base_one=$(median ${one[none]})
-base_ten=$(median ${ten[none]})
-for row in "${rows[@]}"; do
-  o=$(median ${one[$row]})
-  t=$(median ${ten[$row]})
-  printf "%-22s %12s %12s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$(ratio "$o" "$base_one")" \
-    "$(ratio "$t" "$base_ten")"
-done
+# table P: the rows of program P, each as a ratio to its own no-window-manager row.
+table() {
+  local o t base_one base_ten
+  printf "%-22s %12s %12s %10s %10s\n" "desktop" "one step" "ten steps" "one/none" "ten/none"
+  base_one=$(median ${one[none/$1]:-})
+  base_ten=$(median ${ten[none/$1]:-})
+  for row in "${rows[@]}"; do
+    o=$(median ${one[$row/$1]:-})
+    t=$(median ${ten[$row/$1]:-})
+    printf "%-22s %12s %12s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$(ratio "$o" "$base_one")" \
+      "$(ratio "$t" "$base_ten")"
+  done
+}
+[ ${#programs[@]} = 1 ] || echo "${programs[0]}, $((runs * rounds)) runs in $rounds rounds:"
+table 0
+if [ ${#programs[@]} -gt 1 ]; then
+  echo "${programs[1]}, the same:"
+  table 1
+  echo "the other program against the build, medians' ratio:"
+  printf "%-22s %12s %12s\n" "desktop" "one step" "ten steps"
+  for row in "${rows[@]}"; do
+    printf "%-22s %12s %12s\n" "$row" "$(ratio "$(median ${one[$row/1]:-})" "$(median ${one[$row/0]:-})")" \
+      "$(ratio "$(median ${ten[$row/1]:-})" "$(median ${ten[$row/0]:-})")"
+  done
+fi

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/wait.h"
+#include "../harness/wait.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The X11 desktops people run (mutter, gnome-shell, kwin, xfwm4 with and
-// without its compositor, openbox with picom), each started headless on a
+// The X11 desktops people run (mutter, gnome-shell, kwin and xfwm4 with
+// and without compositing, openbox with picom), each started headless on a
 // bus of its own: it comes up managing and framing windows, compositing
 // where it does, and ends with nothing left running; the program opens on
 // it with its window mapped, framed as that desktop frames it, and its
@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(MajorDesktops, DesktopTest, ::testing::ValuesIn(MajorDe
 // OnGnomeShell join once the window is see-through there too.
 using DesktopsSeeingThrough = ::testing::Types<
     OnKwin,
+    OnKwinNoCompositor,
     OnXfwm4,
     OnXfwm4Compositor,
     OnOpenboxPicom,

@@ -20,6 +20,15 @@
 //     Exit status 0 when some client owns that selection (a compositing
 //     manager owns _NET_WM_CM_S0 once it runs), 1 when none does.
 //
+//   step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S
+//     Where the time of a step goes, without reading the screen (the reads
+//     would load the X server): waits until the processes listed in
+//     STEP_PROBE_PIDS are idle, types as "keys" does, and follows their CPU
+//     time (/proc/PID/task/*/schedstat) every 5 ms until they have been idle
+//     for HOLD_MS. Prints the milliseconds from the first press to their
+//     last busy moment, then each process's CPU milliseconds up to then, in
+//     the order listed; "timeout" when they are not idle within TIMEOUT_S.
+//
 //   step_probe floor TRIALS HOLD_MS
 //     The method's own floor: draws a small square on the root window (no
 //     program in between) and times it the same way, TRIALS times. Prints
@@ -56,6 +65,47 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// CPU time of every thread of one process, in nanoseconds; 0 once it is gone.
+long long ProcessCpuNs(long pid) {
+  long long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+    long long ns = 0;
+    if (stat >> ns) total += ns;
+  }
+  closedir(dir);
+  return total;
+}
+
+std::vector<long> WatchedPids() {
+  std::vector<long> pids;
+  if (const char* list = std::getenv("STEP_PROBE_PIDS")) {
+    std::istringstream in(list);
+    for (long pid; in >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+// Holds Shift and types Right `presses` times, `intervalMs` apart from
+// `start`, on a connection of its own; sets `done` once the server has them.
+void Type(Display* keys, int presses, int intervalMs, Clock::time_point start, std::atomic<bool>& done) {
+  const KeyCode shift = XKeysymToKeycode(keys, XK_Shift_L), right = XKeysymToKeycode(keys, XK_Right);
+  XTestFakeKeyEvent(keys, shift, True, CurrentTime);
+  for (int i = 0; i < presses; ++i) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(i) * intervalMs));
+    XTestFakeKeyEvent(keys, right, True, CurrentTime);
+    XTestFakeKeyEvent(keys, right, False, CurrentTime);
+    XFlush(keys);
+  }
+  XTestFakeKeyEvent(keys, shift, False, CurrentTime);
+  XSync(keys, False);
+  done = true;
+}
+
 // Two readers in turn, so every read can be compared with the one before
 // it without copying.
 class Watcher {
@@ -68,10 +118,7 @@ class Watcher {
     const char* gap = std::getenv("STEP_PROBE_GAP_MS");
     gap_ = std::chrono::microseconds(static_cast<long>(1000 * (gap ? std::atof(gap) : 2.0)));
     verbose_ = std::getenv("STEP_PROBE_VERBOSE") != nullptr;
-    if (const char* pids = std::getenv("STEP_PROBE_PIDS")) {
-      std::istringstream list(pids);
-      for (long pid; list >> pid;) pids_.push_back(pid);
-    }
+    pids_ = WatchedPids();
   }
   bool Ok() const { return readers_[0]->Ok() && readers_[1]->Ok(); }
 
@@ -155,18 +202,7 @@ class Watcher {
   // CPU time of every thread of the watched processes, in nanoseconds.
   long long CpuNs() const {
     long long total = 0;
-    for (long pid : pids_) {
-      const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-      DIR* dir = opendir(tasks.c_str());
-      if (!dir) continue;
-      while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
-        long long ns = 0;
-        if (stat >> ns) total += ns;
-      }
-      closedir(dir);
-    }
+    for (long pid : pids_) total += ProcessCpuNs(pid);
     return total;
   }
 
@@ -227,25 +263,85 @@ double TimeKeys(Display* d, Display* keys, int presses, int intervalMs, int hold
   const auto timeout = std::chrono::seconds(timeoutS);
   if (!watcher.WaitStill(hold, Clock::now() + timeout)) return -1;  // never still before the presses
   const std::vector<char> before = watcher.Copy();
-  const KeyCode shift = XKeysymToKeycode(keys, XK_Shift_L), right = XKeysymToKeycode(keys, XK_Right);
-
   std::atomic<bool> done{false};
   const Clock::time_point start = Clock::now();
-  std::thread typist([&] {
-    XTestFakeKeyEvent(keys, shift, True, CurrentTime);
-    for (int i = 0; i < presses; ++i) {
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(i) * intervalMs));
-      XTestFakeKeyEvent(keys, right, True, CurrentTime);
-      XTestFakeKeyEvent(keys, right, False, CurrentTime);
-      XFlush(keys);
-    }
-    XTestFakeKeyEvent(keys, shift, False, CurrentTime);
-    XSync(keys, False);
-    done = true;
-  });
+  std::thread typist([&] { Type(keys, presses, intervalMs, start, done); });
   const double ms = watcher.Still(&before, start, done, hold, start + timeout);
   typist.join();
   return ms;
+}
+
+// Each watched process's CPU nanoseconds.
+std::vector<long long> CpuEach(const std::vector<long>& pids) {
+  std::vector<long long> each;
+  for (long pid : pids) each.push_back(ProcessCpuNs(pid));
+  return each;
+}
+
+long long Sum(const std::vector<long long>& v) {
+  long long total = 0;
+  for (long long x : v) total += x;
+  return total;
+}
+
+// Follows the watched processes every 5 ms from `start`; returns the time of
+// their last busy poll (over 5 % of a core among them), once they have been
+// idle for `hold` with `done` set, and their CPU time then in `atLast`.
+// Clock::time_point{} on a timeout.
+Clock::time_point LastBusy(const std::vector<long>& pids, Clock::time_point start, const std::atomic<bool>& done,
+                           Clock::duration hold, Clock::time_point deadline, std::vector<long long>& atLast) {
+  constexpr auto kPoll = std::chrono::milliseconds(5);
+  constexpr double kBusyShare = 0.05;
+  atLast = CpuEach(pids);
+  long long before = Sum(atLast);
+  Clock::time_point polled = start, last = start;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(kPoll);
+    const Clock::time_point now = Clock::now();
+    std::vector<long long> each = CpuEach(pids);
+    const long long total = Sum(each);
+    if (static_cast<double>(total - before) > kBusyShare * static_cast<double>((now - polled).count())) {
+      last = now;
+      atLast = std::move(each);
+    }
+    before = total;
+    polled = now;
+    if (done.load() && now - last >= hold) return last;
+  }
+  return Clock::time_point{};
+}
+
+int Cpu(int presses, int intervalMs, int holdMs, int timeoutS) {
+  Display* keys = XOpenDisplay(nullptr);
+  if (!keys) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  const std::vector<long> pids = WatchedPids();
+  const auto hold = std::chrono::milliseconds(holdMs);
+  const auto timeout = std::chrono::seconds(timeoutS);
+  std::vector<long long> base;
+  const std::atomic<bool> idle{true};
+  if (LastBusy(pids, Clock::now(), idle, hold, Clock::now() + timeout, base) == Clock::time_point{}) {
+    std::printf("timeout\n");
+    return 1;
+  }
+  base = CpuEach(pids);
+  std::atomic<bool> done{false};
+  const Clock::time_point start = Clock::now();
+  std::thread typist([&] { Type(keys, presses, intervalMs, start, done); });
+  std::vector<long long> atLast;
+  const Clock::time_point last = LastBusy(pids, start, done, hold, start + timeout, atLast);
+  typist.join();
+  XCloseDisplay(keys);
+  if (last == Clock::time_point{}) {
+    std::printf("timeout\n");
+    return 1;
+  }
+  std::printf("%.1f", Ms(last - start));
+  for (size_t i = 0; i < pids.size(); ++i) std::printf(" %.1f", static_cast<double>(atLast[i] - base[i]) / 1e6);
+  std::printf("\n");
+  return 0;
 }
 
 int Floor(int trials, int holdMs) {
@@ -299,10 +395,13 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "keys" && argc == 6)
     return Keys(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (what == "cpu" && argc == 6)
+    return Cpu(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   if (what == "owned" && argc == 3) return Owned(argv[2]);
   if (what == "floor" && argc == 4) return Floor(std::atoi(argv[2]), std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: step_probe keys PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
+               "       step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
                "       step_probe owned SELECTION\n"
                "       step_probe floor TRIALS HOLD_MS\n");
   return 2;

@@ -16,6 +16,10 @@
 //     milliseconds from the first press to the screen standing still, or
 //     "timeout" when it has not within TIMEOUT_S of the first press.
 //
+//   step_probe still HOLD_MS TIMEOUT_S
+//     Waits for the screen to stand still, as before the presses; exit
+//     status 1 when it has not within TIMEOUT_S.
+//
 //   step_probe owned SELECTION
 //     Exit status 0 when some client owns that selection (a compositing
 //     manager owns _NET_WM_CM_S0 once it runs), 1 when none does.
@@ -23,11 +27,12 @@
 //   step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S
 //     Where the time of a step goes, without reading the screen (the reads
 //     would load the X server): waits until the processes listed in
-//     STEP_PROBE_PIDS are idle, types as "keys" does, and follows their CPU
-//     time (/proc/PID/task/*/schedstat) every 5 ms until they have been idle
-//     for HOLD_MS. Prints the milliseconds from the first press to their
-//     last busy moment, then each process's CPU milliseconds up to then, in
-//     the order listed; "timeout" when they are not idle within TIMEOUT_S.
+//     STEP_PROBE_PIDS are idle, takes each one's idle use over HOLD_MS, types
+//     as "keys" does, and follows their CPU time (/proc/PID/task/*/schedstat)
+//     every 5 ms until they have been idle for HOLD_MS. Prints the
+//     milliseconds from the first press to their last busy moment, then
+//     each process's CPU milliseconds up to then less its idle use, in the
+//     order listed; "timeout" when they are not idle within TIMEOUT_S.
 //
 //   step_probe floor TRIALS HOLD_MS
 //     The method's own floor: draws a small square on the root window (no
@@ -284,14 +289,15 @@ long long Sum(const std::vector<long long>& v) {
   return total;
 }
 
-// Follows the watched processes every 5 ms from `start`; returns the time of
-// their last busy poll (over 5 % of a core among them), once they have been
-// idle for `hold` with `done` set, and their CPU time then in `atLast`.
-// Clock::time_point{} on a timeout.
+// Follows the watched processes every 5 ms from `start` until, with `done`
+// set, none of the polls of the last `hold` was busy (more than half a core
+// among them: the work of a step keeps a core busy, while a caret's blink or
+// a clock's tick is a sliver). Returns the time of the last busy poll and
+// the CPU time then in `atLast`; Clock::time_point{} on a timeout.
 Clock::time_point LastBusy(const std::vector<long>& pids, Clock::time_point start, const std::atomic<bool>& done,
                            Clock::duration hold, Clock::time_point deadline, std::vector<long long>& atLast) {
   constexpr auto kPoll = std::chrono::milliseconds(5);
-  constexpr double kBusyShare = 0.05;
+  constexpr double kBusyShare = 0.5;
   atLast = CpuEach(pids);
   long long before = Sum(atLast);
   Clock::time_point polled = start, last = start;
@@ -326,7 +332,13 @@ int Cpu(int presses, int intervalMs, int holdMs, int timeoutS) {
     std::printf("timeout\n");
     return 1;
   }
+  // What each process uses when idle (a caret's blink, a compositor's
+  // repaint of it), over `hold`, is taken off its time in the step.
+  const std::vector<long long> idleFrom = CpuEach(pids);
+  const Clock::time_point idleStart = Clock::now();
+  std::this_thread::sleep_for(hold);
   base = CpuEach(pids);
+  const double idleSpan = static_cast<double>((Clock::now() - idleStart).count());
   std::atomic<bool> done{false};
   const Clock::time_point start = Clock::now();
   std::thread typist([&] { Type(keys, presses, intervalMs, start, done); });
@@ -338,8 +350,12 @@ int Cpu(int presses, int intervalMs, int holdMs, int timeoutS) {
     std::printf("timeout\n");
     return 1;
   }
+  const double span = static_cast<double>((last - start).count());
   std::printf("%.1f", Ms(last - start));
-  for (size_t i = 0; i < pids.size(); ++i) std::printf(" %.1f", static_cast<double>(atLast[i] - base[i]) / 1e6);
+  for (size_t i = 0; i < pids.size(); ++i) {
+    const double idleNs = static_cast<double>(base[i] - idleFrom[i]) * span / idleSpan;
+    std::printf(" %.1f", std::max(0.0, static_cast<double>(atLast[i] - base[i]) - idleNs) / 1e6);
+  }
   std::printf("\n");
   return 0;
 }
@@ -381,6 +397,16 @@ int Floor(int trials, int holdMs) {
   return 0;  // the display closes with the process, after the watcher
 }
 
+int Still(int holdMs, int timeoutS) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  Watcher watcher(d);
+  if (!watcher.Ok()) return 2;
+  const bool still =
+      watcher.WaitStill(std::chrono::milliseconds(holdMs), Clock::now() + std::chrono::seconds(timeoutS));
+  return still ? 0 : 1;  // the display closes with the process, after the watcher
+}
+
 int Owned(const char* selection) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 2;
@@ -397,11 +423,13 @@ int main(int argc, char** argv) {
     return Keys(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   if (what == "cpu" && argc == 6)
     return Cpu(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (what == "still" && argc == 4) return Still(std::atoi(argv[2]), std::atoi(argv[3]));
   if (what == "owned" && argc == 3) return Owned(argv[2]);
   if (what == "floor" && argc == 4) return Floor(std::atoi(argv[2]), std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: step_probe keys PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
                "       step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
+               "       step_probe still HOLD_MS TIMEOUT_S\n"
                "       step_probe owned SELECTION\n"
                "       step_probe floor TRIALS HOLD_MS\n");
   return 2;

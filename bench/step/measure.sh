@@ -3,24 +3,37 @@
 # program, on several X desktops: from a Shift + Right press (one, or ten
 # typed 25 ms apart as a held key repeats) to the screen standing still
 # again. The window's client area nearly fills the screen. Each desktop runs
-# on a private Xvfb of WIDTHxHEIGHT: no window manager (the baseline),
-# xcompmgr alone, openbox and fluxbox, each without and with xcompmgr.
+# on a private Xvfb of WIDTHxHEIGHT with GLX and Composite, Mesa's software
+# GL and a private session bus (bench/step/desktops.sh): no window manager
+# (none), a compositing manager alone (xcompmgr, picom with its xrender
+# backend, picom-glx with its glx one), a window manager alone (openbox,
+# fluxbox, mutter and gnome-shell with --x11, kwin for kwin_x11, xfwm4 with
+# its compositor, xfwm4-nocomp without), or WM+CM (openbox+picom...).
 #
 #   bench/step/measure.sh [BUILD_DIR] [WIDTHxHEIGHT] [RUNS]
 #
 # Prints, per desktop, the median over RUNS of one step and of ten steps,
-# and each as a ratio to the no-window-manager row of the same run; a wait
+# and each as a ratio to its floor measured in the same run: the same
+# desktop's compositing manager alone for WM+CM, no window manager for the
+# others (a window manager that composites cannot composite alone); a wait
 # longer than STEP_TIMEOUT_S (default 60) shows as "timeout". The screen
 # counts as still once it has not changed for STEP_HOLD_MS (default 1000)
 # while the X server, the program and the desktop's own programs were idle;
 # the time is taken at its last change. The method's floor (a change drawn
 # straight on the screen, timed the same way) is printed above the table.
 # STEP_DESKTOPS picks some of the desktops (default: xcompmgr openbox
-# openbox+xcompmgr fluxbox fluxbox+xcompmgr; none is always measured).
+# openbox+xcompmgr fluxbox fluxbox+xcompmgr; none and each row's floor are
+# always measured).
+# Then, per desktop, where the time of a step goes, measured without
+# reading the screen: the median over RUNS of the time until the last busy
+# moment of the X server, the program, the window manager, the compositing
+# manager and the desktop's other processes (its buses, xfconfd...), and of
+# each one's CPU time up to then (step_probe cpu).
 # STEP_SHOTS=DIR keeps a screenshot of every desktop before and after its
 # first step (needs ImageMagick's import), to check that the keys land.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/desktops.sh"
 build=${1:-build}
 size=${2:-1920x1080}
 runs=${3:-5}
@@ -45,17 +58,18 @@ x_pid= wm_pid= cm_pid= app=
 # on its way out) are killed.
 stop_desktop() {
   local pid left
-  for pid in $app $cm_pid $wm_pid $x_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $app $cm_pid $wm_pid $bus_pid $sysbus_pid $x_pid; do kill "$pid" 2>/dev/null || true; done
   for _ in $(seq 50); do
     left=
-    for pid in $app $cm_pid $wm_pid $x_pid; do kill -0 "$pid" 2>/dev/null && left+=" $pid"; done
+    for pid in $app $cm_pid $wm_pid $bus_pid $sysbus_pid $x_pid; do kill -0 "$pid" 2>/dev/null && left+=" $pid"; done
     [ -n "$left" ] || break
     sleep 0.1
   done
   for pid in $left; do kill -KILL "$pid" 2>/dev/null || true; done
-  for pid in $app $cm_pid $wm_pid $x_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $app $cm_pid $wm_pid $bus_pid $sysbus_pid $x_pid; do wait "$pid" 2>/dev/null || true; done
+  stop_strays
   [ -z "${x_tmp:-}" ] || rm -rf "$x_tmp"
-  x_pid= wm_pid= cm_pid= app= x_tmp=
+  x_pid= wm_pid= cm_pid= app= x_tmp= bus_pid= sysbus_pid=
 }
 trap 'stop_desktop; rm -rf "$work"' EXIT
 
@@ -64,49 +78,25 @@ probe=$work/step_probe
 
 . "$here/../latency/private_x.sh"
 
-# start_server: a private Xvfb; DISPLAY is exported.
+# start_server: a private Xvfb and session bus; DISPLAY is exported.
 start_server() {
   local dir=$work/desktop
   rm -rf "$dir"
   mkdir -p "$dir/home" "$dir/config" "$dir/app-config"
-  start_xvfb "$size"
+  start_xvfb "$size" +extension GLX +extension Composite || return 1
+  start_session_bus "$dir"
 }
 
-# start_desktop WM COMPOSITOR: a private Xvfb with WM (none, openbox or
-# fluxbox), xcompmgr when COMPOSITOR is 1, and the program in protractor
-# mode, its window focused.
+# start_desktop WM COMPOSITOR: a private Xvfb with WM and COMPOSITOR (each
+# a name of desktops.sh, or none), and the program in protractor mode, its
+# window focused.
 start_desktop() {
   local wm=$1 comp=$2 dir=$work/desktop
   start_server || return 1
   # The window managers keep their settings in the desktop's own home.
-  case "$wm" in
-    openbox) HOME=$dir/home XDG_CONFIG_HOME=$dir/config openbox --sm-disable >/dev/null 2>&1 & wm_pid=$! ;;
-    fluxbox)
-      # Its toolbar without the clock, which ticks every second and so would
-      # never let the screen stand still. An init of the current version is
-      # kept as it is (an older or missing one is replaced by the defaults).
-      mkdir -p "$dir/home/.fluxbox"
-      printf '%s\n' "session.configVersion: 13" \
-        "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, prevwindow, nextwindow, iconbar" \
-        > "$dir/home/.fluxbox/init"
-      # No wallpaper: fbsetbg would put up a message window without a program to set one.
-      echo "background: unset" > "$dir/home/.fluxbox/overlay"
-      HOME=$dir/home fluxbox >/dev/null 2>&1 &
-      wm_pid=$!
-      ;;
-  esac
-  if [ -n "$wm_pid" ]; then
-    # Up once it has set its check window on the root.
-    for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "$wm did not start" >&2; return 1; }
-  fi
-  if [ "$comp" = 1 ]; then
-    xcompmgr >/dev/null 2>&1 &
-    cm_pid=$!
-    for _ in $(seq 200); do "$probe" owned _NET_WM_CM_S0 && break; sleep 0.05; done
-    "$probe" owned _NET_WM_CM_S0 || { echo "xcompmgr did not start" >&2; return 1; }
-  fi
-  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "$build/glasslate" >/dev/null 2>&1 &
+  if [ "$wm" != none ]; then start_named_wm "$wm" "$dir" || return 1; fi
+  if [ "$comp" != none ]; then start_named_cm "$comp" || return 1; fi
+  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "${tagged[@]}" "$build/glasslate" >/dev/null 2>&1 &
   app=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Glasslate$' | head -n1) || true
   [ -n "$window" ] || { echo "the program's window did not show within 20 s" >&2; return 1; }
@@ -121,9 +111,22 @@ start_desktop() {
   # click waits until the protractor is on screen, or that move can come
   # after it and leave a blinking caret that keeps the screen from standing
   # still.
-  xdotool mousemove --window "$window" 222 8 click 1
-  STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" keys 0 "$interval_ms" "$hold" "$timeout_s" >/dev/null || true
-  xdotool mousemove --window "$window" 50 8 click 1
+  case "$wm" in
+    mutter | gnome-shell)
+      # Here the drawing window lies over the toolbar and takes its clicks:
+      # the protractor comes from the keyboard instead. Edit1 has the focus:
+      # Tab goes to "Line", Right checks "Circle" (and the focus goes back
+      # to Edit1), again to "Angle". Shift + Right then steps from Edit1,
+      # whose caret the drawing window hides.
+      xdotool key --delay 200 Tab Right Tab Right
+      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$timeout_s" || true
+      ;;
+    *)
+      xdotool mousemove --window "$window" 222 8 click 1
+      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$timeout_s" || true
+      xdotool mousemove --window "$window" 50 8 click 1
+      ;;
+  esac
 }
 
 # step PRESSES: milliseconds to the screen standing still, or "timeout".
@@ -131,26 +134,56 @@ start_desktop() {
 # window manager and the compositor have been idle.
 step() { STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" keys "$1" "$interval_ms" "$hold" "$timeout_s" || true; }
 
+# cpu PRESSES: "WALL X APP WM CM OTHER" in milliseconds (see step_probe cpu),
+# OTHER the sum over the desktop's other processes; "timeout" when they do
+# not go idle.
+cpu() {
+  local others="" pid out
+  for pid in $(tagged_pids); do
+    case " $x_pid $app $wm_pid $cm_pid " in *" $pid "*) ;; *) others+=" $pid" ;; esac
+  done
+  out=$(STEP_PROBE_PIDS="$x_pid $app ${wm_pid:-0} ${cm_pid:-0}$others" "$probe" cpu "$1" "$interval_ms" "$hold" \
+    "$timeout_s") || { echo timeout; return 0; }
+  echo "$out" | awk '{o = 0; for (i = 6; i <= NF; ++i) o += $i; printf "%s %s %s %s %s %.1f\n", $1, $2, $3, $4, $5, o}'
+}
+
 shot() {
   [ -n "${STEP_SHOTS:-}" ] && command -v import >/dev/null || return 0
   mkdir -p "$STEP_SHOTS"
   import -window root "$STEP_SHOTS/$1.png" 2>/dev/null || true
 }
 
+# desktop_parts ROW: "WM COMPOSITOR", each a name or none.
+desktop_parts() {
+  case "$1" in
+    none) echo "none none" ;;
+    xcompmgr | picom | picom-glx) echo "none $1" ;;
+    *+*) echo "${1%+*} ${1#*+}" ;;
+    *) echo "$1 none" ;;
+  esac
+}
+# floor_of ROW: the row it is measured against.
+floor_of() {
+  case "$1" in
+    *+*) echo "${1#*+}" ;;
+    *) echo none ;;
+  esac
+}
+
 rows=(none)
+add_row() {
+  local row
+  for row in "${rows[@]}"; do [ "$row" = "$1" ] && return 0; done
+  rows+=("$1")
+}
 for row in ${STEP_DESKTOPS:-xcompmgr openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr}; do
-  [ "$row" = none ] || rows+=("$row")
+  add_row "$(floor_of "$row")"
+  add_row "$row"
 done
 floor=
-declare -A one ten
+declare -A one ten cpu_one cpu_ten
 for row in "${rows[@]}"; do
-  case "$row" in
-    none) wm=none comp=0 ;;
-    xcompmgr) wm=none comp=1 ;;
-    openbox | fluxbox) wm=$row comp=0 ;;
-    openbox+xcompmgr | fluxbox+xcompmgr) wm=${row%+*} comp=1 ;;
-    *) echo "unknown desktop $row" >&2; exit 1 ;;
-  esac
+  read -r wm comp <<< "$(desktop_parts "$row")"
   if [ -z "$floor" ]; then
     # The method's floor, on the bare server before anything else runs.
     start_server
@@ -166,13 +199,17 @@ for row in "${rows[@]}"; do
   # A first step makes its fonts and layouts once; not counted.
   step 1 >/dev/null
   shot "$row-after"
-  one[$row]= ten[$row]=
+  one[$row]= ten[$row]= cpu_one[$row]= cpu_ten[$row]=
   for _ in $(seq "$runs"); do
     one[$row]+=" $(step 1)"
     ten[$row]+=" $(step "$presses")"
   done
+  for _ in $(seq "$runs"); do
+    cpu_one[$row]+="$(cpu 1);"
+    cpu_ten[$row]+="$(cpu "$presses");"
+  done
   stop_desktop
-  echo "$row: one step${one[$row]} ms; ten steps${ten[$row]} ms" >&2
+  echo "$row: one step${one[$row]} ms; ten steps${ten[$row]} ms; cpu one ${cpu_one[$row]} ten ${cpu_ten[$row]}" >&2
 done
 
 # The median of a list of milliseconds, "timeout" counting as the longest;
@@ -192,12 +229,26 @@ seconds() { awk -v a="$1" 'BEGIN {if (a ~ /^[0-9.]+$/) printf "%.3f s", a / 1000
 read -r floor_ms read_ms <<< "$floor"
 echo "screen ${size}, client area ${client_w}x${client_h}, protractor; ${runs} runs, medians;" \
   "still = unchanged for ${hold} ms; floor ${floor_ms} ms (one full-screen read ${read_ms:-?} ms)"
-printf "%-22s %12s %12s %10s %10s\n" "desktop" "one step" "ten steps" "one/none" "ten/none"
-base_one=$(median ${one[none]})
-base_ten=$(median ${ten[none]})
+printf "%-20s %10s %10s %-10s %10s %10s\n" "desktop" "one step" "ten steps" "floor" "one/floor" "ten/floor"
 for row in "${rows[@]}"; do
+  f=$(floor_of "$row")
   o=$(median ${one[$row]})
   t=$(median ${ten[$row]})
-  printf "%-22s %12s %12s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$(ratio "$o" "$base_one")" \
-    "$(ratio "$t" "$base_ten")"
+  if [ "$row" = none ]; then f=- fo= ft=; else fo=$(median ${one[$f]}) ft=$(median ${ten[$f]}); fi
+  printf "%-20s %10s %10s %-10s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$f" "$(ratio "$o" "$fo")" \
+    "$(ratio "$t" "$ft")"
+done
+
+# cpu_column LIST N: the median of field N over the runs of LIST.
+cpu_column() { median $(echo "$1" | tr ';' '\n' | awk -v n="$2" 'NF {print $n}'); }
+echo
+echo "where the time goes (no screen reads): until the last busy moment, and CPU ms of each process up to then"
+printf "%-20s %6s %9s %8s %8s %8s %8s %8s\n" "desktop" "steps" "until" "program" "X" "WM" "CM" "others"
+for row in "${rows[@]}"; do
+  for n in 1 "$presses"; do
+    if [ "$n" = 1 ]; then list=${cpu_one[$row]:-}; else list=${cpu_ten[$row]:-}; fi
+    printf "%-20s %6s" "$row" "$n"
+    for field in 1 3 2 4 5 6; do printf " %8s" "$(cpu_column "$list" "$field")"; done
+    echo
+  done
 done

@@ -25,10 +25,10 @@
 # openbox+xcompmgr fluxbox fluxbox+xcompmgr; none and each row's floor are
 # always measured).
 # Then, per desktop, where the time of a step goes, measured without
-# reading the screen: the median over RUNS of the time until the last busy
-# moment of the X server, the program, the window manager, the compositing
-# manager and the desktop's other processes (its buses, xfconfd...), and of
-# each one's CPU time up to then (step_probe cpu).
+# reading the screen: the median over RUNS of the CPU time of the program,
+# the X server, the window manager, the compositing manager and the
+# desktop's other processes (its buses, xfconfd...) over the median step
+# timed above and 50 ms (step_probe cpu), their idle use taken off.
 # STEP_SHOTS=DIR keeps a screenshot of every desktop before and after its
 # first step (needs ImageMagick's import), to check that the keys land.
 set -euo pipefail
@@ -134,16 +134,16 @@ start_desktop() {
 # window manager and the compositor have been idle.
 step() { STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" keys "$1" "$interval_ms" "$hold" "$timeout_s" || true; }
 
-# cpu PRESSES: "WALL X APP WM CM OTHER" in milliseconds (see step_probe cpu),
-# OTHER the sum over the desktop's other processes; "timeout" when they do
-# not go idle.
+# cpu PRESSES [SPAN_MS]: "SPAN X APP WM CM OTHER" in milliseconds (see
+# step_probe cpu), OTHER the sum over the desktop's other processes;
+# "timeout" when they do not go idle.
 cpu() {
   local others="" pid out
   for pid in $(tagged_pids); do
     case " $x_pid $app $wm_pid $cm_pid " in *" $pid "*) ;; *) others+=" $pid" ;; esac
   done
   out=$(STEP_PROBE_PIDS="$x_pid $app ${wm_pid:-0} ${cm_pid:-0}$others" "$probe" cpu "$1" "$interval_ms" "$hold" \
-    "$timeout_s") || { echo timeout; return 0; }
+    "$timeout_s" ${2:-}) || { echo timeout; return 0; }
   echo "$out" | awk '{o = 0; for (i = 6; i <= NF; ++i) o += $i; printf "%s %s %s %s %s %.1f\n", $1, $2, $3, $4, $5, o}'
 }
 
@@ -168,6 +168,13 @@ floor_of() {
     *+*) echo "${1#*+}" ;;
     *) echo none ;;
   esac
+}
+
+# span MS...: the median of the times and 50, in whole milliseconds; empty
+# when the median is a timeout.
+span() {
+  printf '%s\n' "$@" | awk '$1 ~ /^[0-9.]+$/ {print $1} $1 !~ /^[0-9.]+$/ {print 1e18}' | sort -g |
+    awk '{v[++n] = $1} END {if (n && v[int((n + 1) / 2)] < 1e18) printf "%d\n", v[int((n + 1) / 2)] + 51}'
 }
 
 rows=(none)
@@ -204,9 +211,12 @@ for row in "${rows[@]}"; do
     one[$row]+=" $(step 1)"
     ten[$row]+=" $(step "$presses")"
   done
+  # The CPU time over what the user waited: the median step, timed from
+  # the screen, and 50 ms more.
+  span_one=$(span ${one[$row]}) span_ten=$(span ${ten[$row]})
   for _ in $(seq "$runs"); do
-    cpu_one[$row]+="$(cpu 1);"
-    cpu_ten[$row]+="$(cpu "$presses");"
+    cpu_one[$row]+="$(cpu 1 "$span_one");"
+    cpu_ten[$row]+="$(cpu "$presses" "$span_ten");"
   done
   stop_desktop
   echo "$row: one step${one[$row]} ms; ten steps${ten[$row]} ms; cpu one ${cpu_one[$row]} ten ${cpu_ten[$row]}" >&2
@@ -242,8 +252,9 @@ done
 # cpu_column LIST N: the median of field N over the runs of LIST.
 cpu_column() { median $(echo "$1" | tr ';' '\n' | awk -v n="$2" 'NF {print $n}'); }
 echo
-echo "where the time goes (no screen reads): until the last busy moment, and CPU ms of each process up to then"
-printf "%-20s %6s %9s %8s %8s %8s %8s %8s\n" "desktop" "steps" "until" "program" "X" "WM" "CM" "others"
+echo "where the time goes (no screen reads): CPU ms of each process over the median step and 50 ms (over ms);"
+echo "idle use taken off; the program's, the X server's and the compositor's threads all counted"
+printf "%-20s %6s %9s %8s %8s %8s %8s %8s\n" "desktop" "steps" "over ms" "program" "X" "WM" "CM" "others"
 for row in "${rows[@]}"; do
   for n in 1 "$presses"; do
     if [ "$n" = 1 ]; then list=${cpu_one[$row]:-}; else list=${cpu_ten[$row]:-}; fi

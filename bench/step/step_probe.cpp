@@ -24,7 +24,7 @@
 //     Exit status 0 when some client owns that selection (a compositing
 //     manager owns _NET_WM_CM_S0 once it runs), 1 when none does.
 //
-//   step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S
+//   step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S [SPAN_MS]
 //     Where the time of a step goes, without reading the screen (the reads
 //     would load the X server): waits until the processes listed in
 //     STEP_PROBE_PIDS are idle, takes each one's idle use over HOLD_MS, types
@@ -33,6 +33,8 @@
 //     milliseconds from the first press to their last busy moment, then
 //     each process's CPU milliseconds up to then less its idle use, in the
 //     order listed; "timeout" when they are not idle within TIMEOUT_S.
+//     With SPAN_MS, the CPU time over the first SPAN_MS after the first
+//     press instead, and SPAN_MS in place of the last busy moment.
 //
 //   step_probe floor TRIALS HOLD_MS
 //     The method's own floor: draws a small square on the root window (no
@@ -317,7 +319,7 @@ Clock::time_point LastBusy(const std::vector<long>& pids, Clock::time_point star
   return Clock::time_point{};
 }
 
-int Cpu(int presses, int intervalMs, int holdMs, int timeoutS) {
+int Cpu(int presses, int intervalMs, int holdMs, int timeoutS, int spanMs) {
   Display* keys = XOpenDisplay(nullptr);
   if (!keys) {
     std::fprintf(stderr, "cannot open the display\n");
@@ -343,7 +345,17 @@ int Cpu(int presses, int intervalMs, int holdMs, int timeoutS) {
   const Clock::time_point start = Clock::now();
   std::thread typist([&] { Type(keys, presses, intervalMs, start, done); });
   std::vector<long long> atLast;
-  const Clock::time_point last = LastBusy(pids, start, done, hold, start + timeout, atLast);
+  Clock::time_point last;
+  if (spanMs > 0) {
+    // The CPU time over a span given (what the user waited, as timed from
+    // the screen), as a process busy now and then long after would make
+    // the last busy moment say little.
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(spanMs));
+    last = Clock::now();
+    atLast = CpuEach(pids);
+  } else {
+    last = LastBusy(pids, start, done, hold, start + timeout, atLast);
+  }
   typist.join();
   XCloseDisplay(keys);
   if (last == Clock::time_point{}) {
@@ -421,14 +433,15 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "keys" && argc == 6)
     return Keys(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-  if (what == "cpu" && argc == 6)
-    return Cpu(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (what == "cpu" && (argc == 6 || argc == 7))
+    return Cpu(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+               argc == 7 ? std::atoi(argv[6]) : 0);
   if (what == "still" && argc == 4) return Still(std::atoi(argv[2]), std::atoi(argv[3]));
   if (what == "owned" && argc == 3) return Owned(argv[2]);
   if (what == "floor" && argc == 4) return Floor(std::atoi(argv[2]), std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: step_probe keys PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
-               "       step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
+               "       step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S [SPAN_MS]\n"
                "       step_probe still HOLD_MS TIMEOUT_S\n"
                "       step_probe owned SELECTION\n"
                "       step_probe floor TRIALS HOLD_MS\n");

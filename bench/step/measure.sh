@@ -39,6 +39,7 @@ size=${2:-1920x1080}
 runs=${3:-5}
 hold=${STEP_HOLD_MS:-1000}
 timeout_s=${STEP_TIMEOUT_S:-60}
+mode_wait_s=${STEP_MODE_WAIT_S:-4}
 presses=10
 interval_ms=25
 [ -x "$build/glasslate" ] || { echo "missing $build/glasslate (build target glasslate)"; exit 1; }
@@ -110,7 +111,8 @@ start_desktop() {
   # The focus moves to Edit1 once the mode change is handled: the second
   # click waits until the protractor is on screen, or that move can come
   # after it and leave a blinking caret that keeps the screen from standing
-  # still.
+  # still. The caret blinks in the meantime, so that wait is a bounded one
+  # (STEP_MODE_WAIT_S, default 4 s).
   case "$wm" in
     mutter | gnome-shell)
       # Here the drawing window lies over the toolbar and takes its clicks:
@@ -119,11 +121,11 @@ start_desktop() {
       # to Edit1), again to "Angle". Shift + Right then steps from Edit1,
       # whose caret the drawing window hides.
       xdotool key --delay 200 Tab Right Tab Right
-      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$timeout_s" || true
+      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$mode_wait_s" || true
       ;;
     *)
       xdotool mousemove --window "$window" 222 8 click 1
-      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$timeout_s" || true
+      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$mode_wait_s" || true
       xdotool mousemove --window "$window" 50 8 click 1
       ;;
   esac

@@ -113,6 +113,14 @@ start_desktop() {
   # after it and leave a blinking caret that keeps the screen from standing
   # still. The caret blinks in the meantime, so that wait is a bounded one
   # (STEP_MODE_WAIT_S, default 4 s).
+  if [ "$wm" = gnome-shell ]; then
+    # It starts in its overview, where the keys would go to its search
+    # field: Escape leaves it for the focused window.
+    STEP_PROBE_PIDS="$x_pid $app $wm_pid" "$probe" still "$hold" "$mode_wait_s" || true
+    xdotool key Escape
+    STEP_PROBE_PIDS="$x_pid $app $wm_pid" "$probe" still "$hold" "$mode_wait_s" || true
+    timeout 10 xdotool windowactivate --sync "$window" || true
+  fi
   case "$wm" in
     mutter | gnome-shell)
       # Here the drawing window lies over the toolbar and takes its clicks:

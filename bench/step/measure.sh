@@ -21,9 +21,11 @@
 # while the X server, the program and the desktop's own programs were idle;
 # the time is taken at its last change. The method's floor (a change drawn
 # straight on the screen, timed the same way) is printed above the table.
-# STEP_DESKTOPS picks some of the desktops (default: xcompmgr openbox
-# openbox+xcompmgr fluxbox fluxbox+xcompmgr; none and each row's floor are
-# always measured).
+# STEP_DESKTOPS picks some of the desktops (default: all of xcompmgr
+# openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr mutter gnome-shell kwin
+# xfwm4 xfwm4-nocomp openbox+picom openbox+picom-glx; none and each row's
+# floor are always measured). A desktop that does not start shows as
+# "failed", and says so on stderr.
 # Then, per desktop, where the time of a step goes, measured without
 # reading the screen: the median over RUNS of the CPU time of the program,
 # the X server, the window manager, the compositing manager and the
@@ -193,7 +195,9 @@ add_row() {
   for row in "${rows[@]}"; do [ "$row" = "$1" ] && return 0; done
   rows+=("$1")
 }
-for row in ${STEP_DESKTOPS:-xcompmgr openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr}; do
+all_rows="xcompmgr openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr mutter gnome-shell kwin xfwm4 xfwm4-nocomp"
+all_rows+=" openbox+picom openbox+picom-glx"
+for row in ${STEP_DESKTOPS:-$all_rows}; do
   add_row "$(floor_of "$row")"
   add_row "$row"
 done

@@ -144,7 +144,10 @@ start_desktop() {
 # step PRESSES: milliseconds to the screen standing still, or "timeout".
 # Still means, besides unchanged reads, that the X server, the program, the
 # window manager and the compositor have been idle.
-step() { STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" keys "$1" "$interval_ms" "$hold" "$timeout_s" || true; }
+step() {
+  STEP_PROBE_QUIET_PERCENT=$quiet_percent STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" \
+    "$probe" keys "$1" "$interval_ms" "$hold" "$timeout_s" || true
+}
 
 # cpu PRESSES [SPAN_MS]: "SPAN X APP WM CM OTHER" in milliseconds (see
 # step_probe cpu), OTHER the sum over the desktop's other processes;
@@ -205,6 +208,10 @@ floor=
 declare -A one ten cpu_one cpu_ten
 for row in "${rows[@]}"; do
   read -r wm comp <<< "$(desktop_parts "$row")"
+  # Under mutter and gnome-shell the caret of Edit1 blinks beneath the
+  # drawing window, and each blink costs the compositor a repaint: 3-4 % of
+  # a core at 3840 x 2160, over the probe's 2 % for idle.
+  case "$wm" in mutter | gnome-shell) quiet_percent=6 ;; *) quiet_percent=2 ;; esac
   if [ -z "$floor" ]; then
     # The method's floor, on the bare server before anything else runs.
     start_server

@@ -44,6 +44,8 @@
 // STEP_PROBE_GAP_MS (default 2) is the pause between reads while the screen
 // moves, which leaves the X server time for the program being timed.
 // STEP_PROBE_VERBOSE=1 prints every change of the screen on stderr.
+// STEP_PROBE_QUIET_PERCENT (default 2) is the share of a core under which
+// the watched processes count as idle.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -126,6 +128,8 @@ class Watcher {
     gap_ = std::chrono::microseconds(static_cast<long>(1000 * (gap ? std::atof(gap) : 2.0)));
     verbose_ = std::getenv("STEP_PROBE_VERBOSE") != nullptr;
     pids_ = WatchedPids();
+    const char* quiet = std::getenv("STEP_PROBE_QUIET_PERCENT");
+    quietShare_ = (quiet ? std::atof(quiet) : 2.0) / 100;
   }
   bool Ok() const { return readers_[0]->Ok() && readers_[1]->Ok(); }
 
@@ -167,7 +171,7 @@ class Watcher {
                Clock::duration hold, Clock::time_point deadline) {
     constexpr auto kFastFor = std::chrono::milliseconds(200), kSlowGap = std::chrono::milliseconds(50),
                    kWindow = std::chrono::milliseconds(250);
-    constexpr double kQuietShare = 0.02;
+    const double kQuietShare = quietShare_;
     Clock::time_point lastChange = start;
     bool changed = before == nullptr;  // the latest picture differs from `before`
     bool fast = true;
@@ -230,6 +234,7 @@ class Watcher {
   Clock::duration gap_{};
   std::vector<long> pids_;
   long long readNs_ = 0;  // the time all reads took, about what the X server spent on them
+  double quietShare_ = 0.02;  // of a core, among the watched processes
   bool verbose_ = false;
 };
 

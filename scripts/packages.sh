@@ -7,9 +7,15 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libx11-
 # with a terminal (foot) beneath the window, and under sway headless (run as
 # nobody through util-linux's setpriv, read with grim). The portal tests run
 # a dbus-daemon of their own. The comma-locale checks compile de_DE.UTF-8
-# from the locales package's sources into a folder of their own.
+# from the locales package's sources into a folder of their own. The
+# desktops people run, each on a bus of its own (dbus) with Mesa's software
+# GL: mutter, gnome-shell, kwin with its Breeze frames (without them it
+# draws none), xfwm4 (its settings through xfconf), picom beside openbox;
+# the harness asks the Composite extension whether one really composites.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils weston foot
-               sway swaybg grim xwayland util-linux wayvnc dbus groff-base desktop-file-utils appstream locales)
+               sway swaybg grim xwayland util-linux wayvnc dbus groff-base desktop-file-utils appstream locales
+               mutter gnome-shell kwin-x11 kwin-style-breeze xfwm4 xfconf picom
+               libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libxcomposite-dev)
 # The Debian package: CPack reads the binary's libraries with file and
 # dpkg-dev's dpkg-shlibdeps; lintian checks the result (./package, ./test).
 PACKAGE_PACKAGES=(file dpkg-dev lintian)

@@ -31,6 +31,10 @@
 # the X server, the window manager, the compositing manager and the
 # desktop's other processes (its buses, xfconfd...) over the median step
 # timed above and 50 ms (step_probe cpu), their idle use taken off.
+# STEP_OTHER=PROGRAM measures another build of the program too, on the same
+# rows, the two taking turns desktop by desktop, and prints its table and the
+# ratio of its medians to the build's (the breakdown is the build's alone);
+# STEP_ROUNDS (default 1) repeats the turns, RUNS steps each time.
 # STEP_SHOTS=DIR keeps a screenshot of every desktop before and after its
 # first step (needs ImageMagick's import), to check that the keys land.
 set -euo pipefail
@@ -99,7 +103,7 @@ start_desktop() {
   # The window managers keep their settings in the desktop's own home.
   if [ "$wm" != none ]; then start_named_wm "$wm" "$dir" || return 1; fi
   if [ "$comp" != none ]; then start_named_cm "$comp" || return 1; fi
-  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "${tagged[@]}" "$build/glasslate" >/dev/null 2>&1 &
+  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "${tagged[@]}" "$program" >/dev/null 2>&1 &
   app=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Glasslate$' | head -n1) || true
   [ -n "$window" ] || { echo "the program's window did not show within 20 s" >&2; return 1; }
@@ -204,43 +208,56 @@ for row in ${STEP_DESKTOPS:-$all_rows}; do
   add_row "$(floor_of "$row")"
   add_row "$row"
 done
+# The build, and the other program when given: they take turns desktop by
+# desktop, round after round, so that a change in the machine's load over
+# the run moves both alike.
+programs=("$build/glasslate")
+[ -z "${STEP_OTHER:-}" ] || programs+=("$(realpath "$STEP_OTHER")")
+rounds=${STEP_ROUNDS:-1}
 floor=
+# Keyed ROW/P, P the program's index.
 declare -A one ten cpu_one cpu_ten
-for row in "${rows[@]}"; do
-  read -r wm comp <<< "$(desktop_parts "$row")"
-  # Under mutter and gnome-shell the caret of Edit1 blinks beneath the
-  # drawing window, and each blink costs the compositor a repaint: 3-4 % of
-  # a core at 3840 x 2160, over the probe's 2 % for idle.
-  case "$wm" in mutter | gnome-shell) quiet_percent=6 ;; *) quiet_percent=2 ;; esac
-  if [ -z "$floor" ]; then
-    # The method's floor, on the bare server before anything else runs.
-    start_server
-    floor=$("$probe" floor 7 200 || echo "timeout")
-    stop_desktop
-  fi
-  if ! start_desktop "$wm" "$comp"; then
-    stop_desktop
-    one[$row]="failed" ten[$row]="failed"
-    continue
-  fi
-  shot "$row-before"
-  # A first step makes its fonts and layouts once; not counted.
-  step 1 >/dev/null
-  shot "$row-after"
-  one[$row]= ten[$row]= cpu_one[$row]= cpu_ten[$row]=
-  for _ in $(seq "$runs"); do
-    one[$row]+=" $(step 1)"
-    ten[$row]+=" $(step "$presses")"
+for _ in $(seq "$rounds"); do
+  for row in "${rows[@]}"; do
+    read -r wm comp <<< "$(desktop_parts "$row")"
+    # Under mutter and gnome-shell the caret of Edit1 blinks beneath the
+    # drawing window, and each blink costs the compositor a repaint: 3-4 % of
+    # a core at 3840 x 2160, over the probe's 2 % for idle.
+    case "$wm" in mutter | gnome-shell) quiet_percent=6 ;; *) quiet_percent=2 ;; esac
+    if [ -z "$floor" ]; then
+      # The method's floor, on the bare server before anything else runs.
+      start_server
+      floor=$("$probe" floor 7 200 || echo "timeout")
+      stop_desktop
+    fi
+    for p in "${!programs[@]}"; do
+      program=${programs[$p]} key=$row/$p
+      if ! start_desktop "$wm" "$comp"; then
+        stop_desktop
+        one[$key]+=" failed" ten[$key]+=" failed"
+        continue
+      fi
+      shot "$row$([ "$p" = 0 ] || echo -other)-before"
+      # A first step makes its fonts and layouts once; not counted.
+      step 1 >/dev/null
+      shot "$row$([ "$p" = 0 ] || echo -other)-after"
+      for _ in $(seq "$runs"); do
+        one[$key]+=" $(step 1)"
+        ten[$key]+=" $(step "$presses")"
+      done
+      if [ "$p" = 0 ]; then
+        # The CPU time over what the user waited: the median step so far,
+        # timed from the screen, and 50 ms more.
+        span_one=$(span ${one[$key]}) span_ten=$(span ${ten[$key]})
+        for _ in $(seq "$runs"); do
+          cpu_one[$key]+="$(cpu 1 "$span_one");"
+          cpu_ten[$key]+="$(cpu "$presses" "$span_ten");"
+        done
+      fi
+      stop_desktop
+      echo "$row, $program: one step${one[$key]} ms; ten steps${ten[$key]} ms${cpu_one[$key]:+; cpu one ${cpu_one[$key]} ten ${cpu_ten[$key]}}" >&2
+    done
   done
-  # The CPU time over what the user waited: the median step, timed from
-  # the screen, and 50 ms more.
-  span_one=$(span ${one[$row]}) span_ten=$(span ${ten[$row]})
-  for _ in $(seq "$runs"); do
-    cpu_one[$row]+="$(cpu 1 "$span_one");"
-    cpu_ten[$row]+="$(cpu "$presses" "$span_ten");"
-  done
-  stop_desktop
-  echo "$row: one step${one[$row]} ms; ten steps${ten[$row]} ms; cpu one ${cpu_one[$row]} ten ${cpu_ten[$row]}" >&2
 done
 
 # The median of a list of milliseconds, "timeout" counting as the longest;
@@ -258,27 +275,43 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a + 0 > 0 && b + 0 > 0) printf "%.
 seconds() { awk -v a="$1" 'BEGIN {if (a ~ /^[0-9.]+$/) printf "%.3f s", a / 1000; else printf "%s", a}'; }
 
 read -r floor_ms read_ms <<< "$floor"
-echo "screen ${size}, client area ${client_w}x${client_h}, protractor; ${runs} runs, medians;" \
+echo "screen ${size}, client area ${client_w}x${client_h}, protractor; $((runs * rounds)) runs, medians;" \
   "still = unchanged for ${hold} ms; floor ${floor_ms} ms (one full-screen read ${read_ms:-?} ms)"
-printf "%-20s %10s %10s %-10s %10s %10s\n" "desktop" "one step" "ten steps" "floor" "one/floor" "ten/floor"
-for row in "${rows[@]}"; do
-  f=$(floor_of "$row")
-  o=$(median ${one[$row]})
-  t=$(median ${ten[$row]})
-  if [ "$row" = none ]; then f=- fo= ft=; else fo=$(median ${one[$f]}) ft=$(median ${ten[$f]}); fi
-  printf "%-20s %10s %10s %-10s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$f" "$(ratio "$o" "$fo")" \
-    "$(ratio "$t" "$ft")"
-done
+# table P: the rows of program P, each as a ratio to its floor row.
+table() {
+  local row f o t fo ft
+  printf "%-20s %10s %10s %-10s %10s %10s\n" "desktop" "one step" "ten steps" "floor" "one/floor" "ten/floor"
+  for row in "${rows[@]}"; do
+    f=$(floor_of "$row")
+    o=$(median ${one[$row/$1]:-})
+    t=$(median ${ten[$row/$1]:-})
+    if [ "$row" = none ]; then f=- fo= ft=; else fo=$(median ${one[$f/$1]:-}) ft=$(median ${ten[$f/$1]:-}); fi
+    printf "%-20s %10s %10s %-10s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$f" "$(ratio "$o" "$fo")" \
+      "$(ratio "$t" "$ft")"
+  done
+}
+[ ${#programs[@]} = 1 ] || echo "${programs[0]}, $((runs * rounds)) runs in $rounds rounds:"
+table 0
+if [ ${#programs[@]} -gt 1 ]; then
+  echo "${programs[1]}, the same:"
+  table 1
+  echo "the other program against the build, medians' ratio:"
+  printf "%-20s %10s %10s\n" "desktop" "one step" "ten steps"
+  for row in "${rows[@]}"; do
+    printf "%-20s %10s %10s\n" "$row" "$(ratio "$(median ${one[$row/1]:-})" "$(median ${one[$row/0]:-})")" \
+      "$(ratio "$(median ${ten[$row/1]:-})" "$(median ${ten[$row/0]:-})")"
+  done
+fi
 
 # cpu_column LIST N: the median of field N over the runs of LIST.
 cpu_column() { median $(echo "$1" | tr ';' '\n' | awk -v n="$2" 'NF {print $n}'); }
 echo
-echo "where the time goes (no screen reads): CPU ms of each process over the median step and 50 ms (over ms);"
+echo "where the time goes in ${programs[0]} (no screen reads): CPU ms of each process over the median step and 50 ms (over ms);"
 echo "idle use taken off; the program's, the X server's and the compositor's threads all counted"
 printf "%-20s %6s %9s %8s %8s %8s %8s %8s\n" "desktop" "steps" "over ms" "program" "X" "WM" "CM" "others"
 for row in "${rows[@]}"; do
   for n in 1 "$presses"; do
-    if [ "$n" = 1 ]; then list=${cpu_one[$row]:-}; else list=${cpu_ten[$row]:-}; fi
+    if [ "$n" = 1 ]; then list=${cpu_one[$row/0]:-}; else list=${cpu_ten[$row/0]:-}; fi
     printf "%-20s %6s" "$row" "$n"
     for field in 1 3 2 4 5 6; do printf " %8s" "$(cpu_column "$list" "$field")"; done
     echo

@@ -28,6 +28,7 @@ std::string AppFixture::TestName() const {
 std::string AppFixture::ArtifactDir() const { return std::string(GLASSLATE_ARTIFACTS) + "/" + TestName(); }
 
 void AppFixture::SetUp() {
+  shots::BeginTest(TestName());
   std::filesystem::remove_all(ArtifactDir());
   std::filesystem::create_directories(ArtifactDir());
   std::filesystem::remove(std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm");
@@ -35,7 +36,8 @@ void AppFixture::SetUp() {
   options.width = screenWidth_;
   options.height = screenHeight_;
   options.logDir = ArtifactDir();
-  ApplyDesktopFromEnvironment(options);
+  if (desktop_.empty()) ApplyDesktopFromEnvironment(options);
+  else ApplyDesktop(options, desktop_);
   if (!windowManagerConfig_.empty()) {
     options.windowManagerConfig = ArtifactDir() + "/openbox-rc.xml";
     std::ofstream out(options.windowManagerConfig);
@@ -45,7 +47,10 @@ void AppFixture::SetUp() {
   session_ = std::make_unique<XSession>(options);  // throws, and so fails, when Xvfb or openbox is missing
   input_ = std::make_unique<XInput>(Dpy());
   input_->SetAfterPress([this] { session_->SyncWithWindowManager(); });
-  backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop);
+  backdrop_ = std::make_unique<Backdrop>(Dpy(), kDesktop,
+                                         RunsMajorWindowManager(session_->DesktopRunning())
+                                             ? BackdropKind::kDesktopWindow
+                                             : BackdropKind::kOverrideRedirect);
   selection_ = std::make_unique<SelectionReader>(Dpy());
   // The pointer starts away from where the program's window opens.
   input_->MoveTo(5, 1000);
@@ -57,6 +62,7 @@ void AppFixture::TearDown() {
     if (GrabScreen(Dpy()).SavePpm(path))
       std::cerr << "screenshot: " << path << "\nlogs: " << ArtifactDir() << "\n";
   }
+  shots::EndTest();
   app_.reset();
   selection_.reset();
   backdrop_.reset();
@@ -71,13 +77,18 @@ void AppFixture::StartApp(std::optional<std::string> settingsFile) {
 
 void AppFixture::LaunchApp(std::optional<std::string> settingsFile) {
   AppOptions options;
-  // The built program, or another build of it (the installed package's).
+  // The built program, or another build of it (the installed package's, or
+  // the build a pixel comparison sets beside this one).
   const char* program = std::getenv("GLASSLATE_E2E_PROGRAM");
   options.program = program && *program ? program : GLASSLATE_APP;
   options.displayName = session_->DisplayName();
   options.logPath = ArtifactDir() + "/app.log";
   options.settingsFile = std::move(settingsFile);
   options.env = appEnvironment_;
+  // On a desktop with a session bus, the program talks on it as it would
+  // in that desktop's session.
+  if (const std::string bus = session_->SessionBusAddress(); !bus.empty())
+    options.env.try_emplace("DBUS_SESSION_BUS_ADDRESS", bus);
   app_.reset();  // an earlier start of the same test
   app_ = std::make_unique<AppUnderTest>(options);
 }
@@ -88,22 +99,23 @@ void AppFixture::WaitUntilDrawn() {
   const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), kStartTimeout);
   if (!window)
     throw std::runtime_error("no window titled \"" + app_->Title() + "\" appeared (log: " + logPath + ")");
-  // Ready once the window manager has framed it and the ruler's upright arm
-  // (column 0, whatever the factor) is on the screen.
+  // Ready once the window manager has framed it (where the desktop frames
+  // a shaped window) and the ruler's upright arm (column 0, whatever the
+  // factor) is on the screen.
+  const bool framed = Session().DesktopRunning().framesShapedClients;
   if (!WaitUntil(kStartTimeout, [&] {
         const std::optional<Rect> client = ClientRect(Dpy(), *window);
-        if (!client || !FrameExtents(Dpy(), *window)) return false;
+        if (!client || (framed && !FrameExtents(Dpy(), *window))) return false;
         return GrabScreen(Dpy(), {client->x, client->y + 50, 1, 1}).At(client->x, client->y + 50) == kBlack;
       }))
     throw std::runtime_error("the window was not framed and drawn in time (log: " + logPath + ")");
   // Active before the first input: a click that first activates the window
   // could see the focus moved back to the window's last focused control.
   RequestActivate(Dpy(), *window);
-  if (!WaitUntil(kScreenTimeout, [&] {
-        const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
-        return active.size() == 1 && static_cast<Window>(active[0]) == *window;
-      }))
-    throw std::runtime_error("the window did not become active");
+  if (!WaitUntil(kScreenTimeout, [&] { return ActiveWindow(Dpy()) == *window; }))
+    throw std::runtime_error("the window did not become active (the active one: " +
+                             std::to_string(ActiveWindow(Dpy())) + ", the program's: " + std::to_string(*window) +
+                             ")");
 }
 
 Window AppFixture::AppWindow() {
@@ -156,10 +168,7 @@ void AppFixture::DismissMessageBox() {
   if (!box) throw std::runtime_error("no message box to dismiss");
   // Return must reach the box, so it has to be the active window first.
   RequestActivate(Dpy(), *box);
-  WaitUntil(kScreenTimeout, [&] {
-    const std::vector<long> active = LongProperty(Dpy(), Session().Root(), "_NET_ACTIVE_WINDOW");
-    return active.size() == 1 && static_cast<Window>(active[0]) == *box;
-  });
+  WaitUntil(kScreenTimeout, [&] { return ActiveWindow(Dpy()) == *box; });
   input_->Key(XK_Return);
   if (!WaitUntil(kScreenTimeout, [&] { return !WindowIsViewable(Dpy(), *box); }))
     throw std::runtime_error("the message box did not close");

@@ -107,6 +107,9 @@ class AppFixture : public ::testing::Test {
   // The rc.xml openbox runs with, when a fixture sets one in its
   // constructor; else openbox's own.
   std::string windowManagerConfig_;
+  // The desktop (see desktops.h) a fixture sets in its constructor; empty:
+  // the one GLASSLATE_E2E_DESKTOP names, or openbox.
+  std::string desktop_;
   // Environment the program starts with, over the defaults of AppUnderTest.
   std::map<std::string, std::string> appEnvironment_;
 

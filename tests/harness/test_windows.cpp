@@ -1,5 +1,6 @@
 #include "test_windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "wait.h"
@@ -7,16 +8,28 @@
 
 namespace e2e {
 
-Backdrop::Backdrop(Display* display, uint32_t rgb) : display_(display) {
+Backdrop::Backdrop(Display* display, uint32_t rgb, BackdropKind kind) : display_(display) {
   const int screen = DefaultScreen(display_);
   width_ = DisplayWidth(display_, screen);
   height_ = DisplayHeight(display_, screen);
   const Window root = RootWindow(display_, screen);
   XSetWindowAttributes a{};
-  a.override_redirect = True;  // outside the window manager: no frame, no placement
+  a.override_redirect = kind == BackdropKind::kOverrideRedirect;  // outside the window manager: no frame, no placement
   a.event_mask = ButtonPressMask;
   window_ = XCreateWindow(display_, root, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
                           CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &a);
+  if (kind == BackdropKind::kDesktopWindow) {
+    const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+    const Atom desktop = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    XChangeProperty(display_, window_, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&desktop),
+                    1);
+    XStoreName(display_, window_, "backdrop");
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.width = width_;
+    hints.height = height_;
+    XSetWMNormalHints(display_, window_, &hints);
+  }
   picture_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
                            static_cast<unsigned>(DefaultDepth(display_, screen)));
   gc_ = XCreateGC(display_, picture_, 0, nullptr);
@@ -25,7 +38,13 @@ Backdrop::Backdrop(Display* display, uint32_t rgb) : display_(display) {
   XMapWindow(display_, window_);
   XLowerWindow(display_, window_);
   XSync(display_, False);
-  WaitUntil(std::chrono::seconds(5), [&] { return WindowIsViewable(display_, window_); });
+  WaitUntil(std::chrono::seconds(5), [&] {
+    if (!WindowIsViewable(display_, window_)) return false;
+    if (kind == BackdropKind::kOverrideRedirect) return true;
+    // Managed: once the window manager has put it over the whole screen.
+    const std::optional<Rect> at = ClientRect(display_, window_);
+    return at && at->x == 0 && at->y == 0 && at->width == width_ && at->height == height_;
+  });
 }
 
 Backdrop::~Backdrop() {

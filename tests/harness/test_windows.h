@@ -22,9 +22,17 @@ struct Press {
 // screen. Its picture is a background pixmap, so the server repaints it
 // by itself whenever something above it moves. It records button presses,
 // which is how a test sees a click pass through the app.
+enum class BackdropKind {
+  // Outside the window manager, lowered to the bottom.
+  kOverrideRedirect,
+  // A managed window of type _NET_WM_WINDOW_TYPE_DESKTOP, which the window
+  // manager keeps below all others unframed: for a window manager that
+  // stacks unmanaged windows above its frames (mutter).
+  kDesktopWindow,
+};
 class Backdrop {
  public:
-  Backdrop(Display* display, uint32_t rgb);
+  Backdrop(Display* display, uint32_t rgb, BackdropKind kind = BackdropKind::kOverrideRedirect);
   ~Backdrop();
   Backdrop(const Backdrop&) = delete;
   Backdrop& operator=(const Backdrop&) = delete;

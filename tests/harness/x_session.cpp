@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "wait.h"
+#include "x_composite.h"
 
 namespace e2e {
 
@@ -34,32 +35,55 @@ std::string RequireProgram(const std::string& program, const std::string& packag
 
 }  // namespace
 
+void ApplyDesktop(XSessionOptions& options, const std::string& name) {
+  const std::optional<Desktop> desktop = DesktopNamed(name);
+  if (!desktop) throw std::runtime_error("unknown desktop '" + name + "' (" + DesktopNames() + ")");
+  options.desktop = *desktop;
+}
+
 void ApplyDesktopFromEnvironment(XSessionOptions& options) {
   const char* value = std::getenv("GLASSLATE_E2E_DESKTOP");
-  const std::string desktop = value ? value : "";
-  if (desktop.empty() || desktop == "openbox") return;
-  if (desktop == "fluxbox" || desktop == "fluxbox+xcompmgr") options.windowManagerKind = WindowManagerKind::kFluxbox;
-  else if (desktop != "openbox+xcompmgr")
-    throw std::runtime_error("GLASSLATE_E2E_DESKTOP: unknown desktop '" + desktop +
-                             "' (openbox, fluxbox, openbox+xcompmgr, fluxbox+xcompmgr)");
-  options.compositor = desktop.ends_with("+xcompmgr");
+  const std::string desktop = value && *value ? value : "openbox";
+  try {
+    ApplyDesktop(options, desktop);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("GLASSLATE_E2E_DESKTOP: ") + e.what());
+  }
 }
 
 XSession::XSession(const XSessionOptions& options) : options_(options) {
+  const auto start = std::chrono::steady_clock::now();
   XSetErrorHandler(CountingErrorHandler);
-  StartServer();
-  if (options_.monitors > 1) SplitIntoMonitors();
-  if (options_.windowManager) StartWindowManager();
-  if (options_.compositor) StartCompositor();
+  try {
+    if (NeedsPrivateFolder()) MakePrivateFolder();
+    StartServer();
+    if (options_.monitors > 1) SplitIntoMonitors();
+    if (options_.windowManager) {
+      StartBuses();
+      StartWindowManager();
+    }
+    if (options_.windowManager && options_.desktop.compositor != CompositorKind::kNone) StartCompositor();
+  } catch (...) {
+    // The destructor does not run for a constructor that throws.
+    Shutdown();
+    throw;
+  }
+  startTime_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
-XSession::~XSession() {
+XSession::~XSession() { Shutdown(); }
+
+void XSession::Shutdown() {
   if (display_ && probe_) XDestroyWindow(display_, probe_);
+  probe_ = 0;
   compositor_.reset();
   windowManager_.reset();
+  systemBus_.reset();
+  sessionBus_.reset();
   if (display_) XCloseDisplay(display_);
   display_ = nullptr;
   server_.reset();
+  EndLeftovers();
 }
 
 Window XSession::Root() const { return DefaultRootWindow(display_); }
@@ -88,25 +112,25 @@ std::optional<ProcessActivity> ActivityOf(pid_t pid) {
 
 }  // namespace
 
-void XSession::SyncWithWindowManager() {
+bool XSession::SyncWithWindowManager() {
   if (!windowManager_) {
     XSync(display_, False);
-    return;
+    return true;
   }
-  if (options_.windowManagerKind == WindowManagerKind::kFluxbox) {
-    // Fluxbox never answers a frame-extents request for a window it does
-    // not manage: it counts as done once it has slept on its connection,
-    // using no CPU, across a few looks 2 ms apart.
+  if (options_.desktop.windowManager == WindowManagerKind::kFluxbox ||
+      options_.desktop.windowManager == WindowManagerKind::kKwin) {
+    // Fluxbox and kwin never answer a frame-extents request for a window
+    // they do not manage: one counts as done once its main thread has
+    // slept on its connection, using no CPU, across a few looks 2 ms apart.
     XSync(display_, False);
     std::optional<ProcessActivity> last;
     int quiet = 0;
-    WaitUntil(std::chrono::seconds(5), [&] {
+    return WaitUntil(std::chrono::seconds(5), [&] {
       const std::optional<ProcessActivity> now = ActivityOf(windowManager_->Pid());
       quiet = now && now->asleep && now == last ? quiet + 1 : 0;
       last = now;
       return quiet >= 3;
     }, std::chrono::milliseconds(2));
-    return;
   }
   if (!probe_) {
     probe_ = XCreateSimpleWindow(display_, Root(), 0, 0, 1, 1, 0, 0, 0);
@@ -123,7 +147,7 @@ void XSession::SyncWithWindowManager() {
   e.xclient.format = 32;
   XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XSync(display_, False);
-  WaitUntil(std::chrono::seconds(5), [&] {
+  return WaitUntil(std::chrono::seconds(5), [&] {
     XEvent ev;
     while (XCheckTypedWindowEvent(display_, probe_, PropertyNotify, &ev))
       if (ev.xproperty.atom == extents && ev.xproperty.state == PropertyNewValue) return true;
@@ -145,7 +169,10 @@ void XSession::StartServer() {
   po.argv = {xvfb,      "-displayfd", std::to_string(fds[1]), "-screen", "0",
              std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x" +
                  std::to_string(options_.depth),
-             "-noreset", "-nolisten", "tcp", "-ac"};
+             "-noreset", "-nolisten", "tcp", "-ac",
+             // On by default; named, as the compositing desktops need them
+             // (GLX: Mesa's software GL).
+             "+extension", "GLX", "+extension", "Composite"};
   po.inheritFd = fds[1];
   po.logPath = options_.logDir + "/xvfb.log";
   try {
@@ -218,7 +245,12 @@ bool XSession::WindowManagerAnnounced() const {
 }
 
 void XSession::StartWindowManager() {
-  const bool fluxbox = options_.windowManagerKind == WindowManagerKind::kFluxbox;
+  const WindowManagerKind kind = options_.desktop.windowManager;
+  if (kind != WindowManagerKind::kOpenbox && kind != WindowManagerKind::kFluxbox) {
+    StartMajorWindowManager();
+    return;
+  }
+  const bool fluxbox = kind == WindowManagerKind::kFluxbox;
   const std::string name = fluxbox ? "fluxbox" : "openbox";
   ProcessOptions po;
   if (fluxbox) {
@@ -249,19 +281,52 @@ void XSession::StartWindowManager() {
 
 void XSession::StartCompositor() {
   ProcessOptions po;
-  po.argv = {RequireProgram("xcompmgr", "xcompmgr")};
+  std::string name;
+  switch (options_.desktop.compositor) {
+    case CompositorKind::kXcompmgr:
+      name = "xcompmgr";
+      po.argv = {RequireProgram("xcompmgr", "xcompmgr")};
+      break;
+    case CompositorKind::kPicomXrender:
+    case CompositorKind::kPicomGlx:
+      // Its built-in settings (no shadows, no fading), whatever a picom.conf
+      // on the machine says.
+      name = "picom";
+      po.argv = {RequireProgram("picom", "picom"), "--config", "/dev/null", "--backend",
+                 options_.desktop.compositor == CompositorKind::kPicomGlx ? "glx" : "xrender"};
+      po.env = DesktopEnvironment();
+      break;
+    case CompositorKind::kNone:
+      return;
+  }
   po.env["DISPLAY"] = displayName_;
-  po.logPath = options_.logDir + "/xcompmgr.log";
+  po.logPath = options_.logDir + "/" + name + ".log";
   compositor_ = std::make_unique<Process>(po);
+  WaitUntilCompositing(name, *compositor_, po.logPath);
+}
+
+void XSession::WaitUntilCompositing(const std::string& name, Process& process, const std::string& logPath) {
   // A compositing manager announces itself by owning _NET_WM_CM_S<screen>.
   const Atom selection =
       XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(display_))).c_str(), False);
-  const bool owned = WaitUntil(std::chrono::seconds(20), [&] {
-    if (compositor_->Poll()) return true;
+  const bool owned = WaitUntil(std::chrono::seconds(30), [&] {
+    if (process.Poll()) return true;
     return XGetSelectionOwner(display_, selection) != None;
   });
-  if (compositor_->Poll() || !owned)
-    throw std::runtime_error("xcompmgr did not take over compositing (see " + po.logPath + ")");
+  if (process.Poll())
+    throw std::runtime_error(name + " ended before it took over compositing (see " + logPath + ")");
+  if (!owned)
+    throw std::runtime_error(name + " did not take over compositing: nothing owns _NET_WM_CM_S" +
+                             std::to_string(DefaultScreen(display_)) + " after 30 s (see " + logPath + ")");
+  // The selection can come first (picom redirects the screen a moment after
+  // taking it): composited once new windows are redirected.
+  if (options_.desktop.compositor == CompositorKind::kXcompmgr) return;
+  const bool redirected = WaitUntil(std::chrono::seconds(30), [&] {
+    return process.Poll() || RootChildrenRedirected(display_);
+  }, std::chrono::milliseconds(50));
+  if (process.Poll() || !redirected)
+    throw std::runtime_error(name + " owns _NET_WM_CM_S0 but does not redirect the screen's windows (see " + logPath +
+                             ")");
 }
 
 }  // namespace e2e

@@ -139,6 +139,11 @@ void RequestClose(Display* display, Window window) {
   XFlush(display);
 }
 
+Window ActiveWindow(Display* display) {
+  const std::vector<long> active = LongProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+  return active.empty() ? 0 : static_cast<Window>(active[0]);
+}
+
 void RequestActivate(Display* display, Window window) {
   XEvent e{};
   e.xclient.type = ClientMessage;

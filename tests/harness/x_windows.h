@@ -44,6 +44,9 @@ std::optional<std::vector<long>> FrameExtents(Display* display, Window window);
 bool WindowIsViewable(Display* display, Window window);
 // A window property of 32-bit items (CARDINAL, ATOM, WINDOW).
 std::vector<long> LongProperty(Display* display, Window window, const char* name);
+// The window _NET_ACTIVE_WINDOW on the root names (its first item: xfwm4
+// adds a second), or 0.
+Window ActiveWindow(Display* display);
 // Asks a client window to close, as its close box does (WM_DELETE_WINDOW).
 void RequestClose(Display* display, Window window);
 // Asks the window manager to activate (focus and raise) a client window.

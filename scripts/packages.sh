@@ -22,8 +22,9 @@ PACKAGE_PACKAGES=(file dpkg-dev lintian)
 # Only for the benchmarks, not needed to build or test: the capture
 # benchmark's peer and the damage extension its probe watches the screen
 # with (bench/capture/measure.sh), and the keys the step benchmark types
-# (bench/step/measure.sh).
-BENCH_PACKAGES=(flameshot libxdamage-dev xdotool)
+# (bench/step/measure.sh) and the desktops it steps on: mutter, gnome-shell,
+# kwin_x11, xfwm4 and picom.
+BENCH_PACKAGES=(flameshot libxdamage-dev xdotool mutter gnome-shell kwin-x11 xfwm4 picom)
 # The Windows program: the mingw-w64 cross compiler, and Wine to test it on
 # Xvfb (scripts/test-win32.sh) with its own faces (fonts-wine), the screen
 # split into two monitors by x11-xserver-utils' xrandr for one test; the bench

@@ -10,19 +10,21 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libx11-
 # from the locales package's sources into a folder of their own. The
 # desktops people run, each on a bus of its own (dbus) with Mesa's software
 # GL: mutter, gnome-shell, kwin with its Breeze frames (without them it
-# draws none), xfwm4 (its settings through xfconf), picom beside openbox.
+# draws none), xfwm4 (its settings through xfconf), picom beside openbox;
+# the harness asks the Composite extension whether one really composites.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox fluxbox xcompmgr x11-utils weston foot
                sway swaybg grim xwayland util-linux wayvnc dbus groff-base desktop-file-utils appstream locales
                mutter gnome-shell kwin-x11 kwin-style-breeze xfwm4 xfconf picom
-               libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
+               libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libxcomposite-dev)
 # The Debian package: CPack reads the binary's libraries with file and
 # dpkg-dev's dpkg-shlibdeps; lintian checks the result (./package, ./test).
 PACKAGE_PACKAGES=(file dpkg-dev lintian)
 # Only for the benchmarks, not needed to build or test: the capture
 # benchmark's peer and the damage extension its probe watches the screen
 # with (bench/capture/measure.sh), and the keys the step benchmark types
-# (bench/step/measure.sh).
-BENCH_PACKAGES=(flameshot libxdamage-dev xdotool)
+# (bench/step/measure.sh) and the desktops it steps on: mutter, gnome-shell,
+# kwin_x11, xfwm4 and picom.
+BENCH_PACKAGES=(flameshot libxdamage-dev xdotool mutter gnome-shell kwin-x11 xfwm4 picom)
 # The Windows program: the mingw-w64 cross compiler, and Wine to test it on
 # Xvfb (scripts/test-win32.sh) with its own faces (fonts-wine), the screen
 # split into two monitors by x11-xserver-utils' xrandr for one test; the bench

@@ -206,6 +206,36 @@ class Probe {
     if (children) XFree(children);
   }
 
+  // The other top-level windows of the client's program (same WM_CLASS),
+  // each with its place on the root: a program may paint through a window
+  // of its own beside the one the window manager frames (an
+  // override-redirect surface, when no compositing manager runs).
+  std::vector<std::pair<Window, Offset>> SurfacesBeside(Window client, Window frame) {
+    std::vector<std::pair<Window, Offset>> out;
+    XClassHint own{};
+    if (!XGetClassHint(d_, client, &own)) return out;
+    const std::string cls = own.res_class ? own.res_class : "";
+    if (own.res_name) XFree(own.res_name);
+    if (own.res_class) XFree(own.res_class);
+    Window rootReturn, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d_, root_, &rootReturn, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i) {
+      if (children[i] == frame) continue;
+      XClassHint hint{};
+      if (!XGetClassHint(d_, children[i], &hint)) continue;
+      const bool same = hint.res_class && cls == hint.res_class;
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+      int x = 0, y = 0;
+      Window child;
+      if (same && XTranslateCoordinates(d_, children[i], root_, 0, 0, &x, &y, &child))
+        out.emplace_back(children[i], Offset{x, y});
+    }
+    if (children) XFree(children);
+    return out;
+  }
+
   bool CoversDesktop(const std::optional<Rect>& r) const {
     return r && r->left == 0 && r->top == 0 && r->right == w_ && r->bottom == h_;
   }
@@ -334,6 +364,12 @@ int RunApp(Display* d, Probe& probe, char** argv) {
   probe.CollectTree(client, client, painters);
   std::vector<Damage> damages;
   for (const auto& [w, offset] : painters) damages.push_back(XDamageCreate(d, w, XDamageReportRawRectangles));
+  // Those beside it, at their places on the root, which follow their moves.
+  std::vector<std::pair<Window, Offset>> surfaces = probe.SurfacesBeside(client, frame);
+  for (const auto& [w, origin] : surfaces) {
+    XSelectInput(d, w, StructureNotifyMask);
+    damages.push_back(XDamageCreate(d, w, XDamageReportRawRectangles));
+  }
   XTestFakeMotionEvent(d, -1, clientRect->left + clickX, clientRect->top + clickY, CurrentTime);
   XSync(d, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // hover repaint out of the way
@@ -369,12 +405,17 @@ int RunApp(Display* d, Probe& probe, char** argv) {
       if (e.type == ConfigureNotify && e.xconfigure.window == client) {
         fullSize = e.xconfigure.width == probe.W() && e.xconfigure.height == probe.H();
         Note(start, fullSize ? "window at the desktop's size" : "window resized");
+      } else if (e.type == ConfigureNotify) {
+        for (auto& [w, origin] : surfaces)
+          if (e.xconfigure.window == w) origin = Offset{e.xconfigure.x, e.xconfigure.y};
       } else if (e.type == damageEvent + XDamageNotify) {
         // Damage is what reached the screen, in the window's coordinates;
         // the window's content moves with it.
         const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
         for (const auto& [w, offset] : painters)
           if (n.drawable == w) painted.Mark(offset.x + n.area.x, offset.y + n.area.y, n.area.width, n.area.height);
+        for (const auto& [w, origin] : surfaces)
+          if (n.drawable == w) painted.Mark(origin.x + n.area.x, origin.y + n.area.y, n.area.width, n.area.height);
       }
     }
     if (fullSize && painted.Complete() && probe.CoversDesktop(probe.Viewable(client)) && screen.Read()) {

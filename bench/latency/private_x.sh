@@ -1,11 +1,11 @@
 # Sourced by the benchmark scripts: start_x WIDTHxHEIGHT starts a private
 # Xvfb of that size with openbox and exports DISPLAY; stop_x ends both.
-# start_xvfb WIDTHxHEIGHT starts only the server (x_pid, and x_tmp, a
-# folder that goes with it).
+# start_xvfb WIDTHxHEIGHT [OPTION...] starts only the server (x_pid, and
+# x_tmp, a folder that goes with it), passing it the options.
 start_xvfb() {
   x_tmp=$(mktemp -d)
   exec 3> "$x_tmp/displayfd"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -noreset -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -noreset -nolisten tcp "${@:2}" >/dev/null 2>&1 &
   x_pid=$!
   exec 3>&-
   for _ in $(seq 200); do [ -s "$x_tmp/displayfd" ] && break; sleep 0.05; done

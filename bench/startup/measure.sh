@@ -3,7 +3,7 @@
 # bare Qt 6 window measured the same way in the same run, on a private Xvfb
 # with openbox. Prints medians over RUNS starts of each (default 15). Given
 # a third program (the installed one, /usr/bin/glasslate), it takes its turn
-# too and is set beside the build's.
+# too and is set beside the build's, the two swapping places every run.
 #
 #   bench/startup/measure.sh [BUILD_DIR] [RUNS] [OTHER_GLASSLATE]
 set -euo pipefail
@@ -31,11 +31,14 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 : > "$tmp/bare"
 : > "$tmp/glasslate"
 : > "$tmp/other"
-for _ in $(seq "$runs"); do
+# With a third program, the build and it swap places every run, so that
+# neither always starts right after the other.
+for run in $(seq "$runs"); do
   "$probe" Bare 10 10 000000 -- "$build/bare_qt_window" >> "$tmp/bare"
+  [ -z "$other" ] || [ $((run % 2)) = 1 ] || "$probe" Glasslate 0 50 000000 -- "$other" >> "$tmp/other"
   # A pixel of the ruler's upright arm, drawn black.
   "$probe" Glasslate 0 50 000000 -- "$build/glasslate" >> "$tmp/glasslate"
-  [ -z "$other" ] || "$probe" Glasslate 0 50 000000 -- "$other" >> "$tmp/other"
+  [ -z "$other" ] || [ $((run % 2)) = 0 ] || "$probe" Glasslate 0 50 000000 -- "$other" >> "$tmp/other"
 done
 bare_ms=$(cut -d' ' -f1 "$tmp/bare" | median); bare_kb=$(cut -d' ' -f2 "$tmp/bare" | median)
 app_ms=$(cut -d' ' -f1 "$tmp/glasslate" | median); app_kb=$(cut -d' ' -f2 "$tmp/glasslate" | median)
@@ -43,5 +46,9 @@ echo "first frame: bare Qt window ${bare_ms} ms, glasslate ${app_ms} ms, ratio $
 echo "idle memory: bare Qt window $((bare_kb/1024)) MB, glasslate $((app_kb/1024)) MB, difference $(((app_kb-bare_kb)/1024)) MB"
 if [ -n "$other" ]; then
   other_ms=$(cut -d' ' -f1 "$tmp/other" | median)
-  echo "first frame: $other ${other_ms} ms beside the build's ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.2f\", $other_ms/$app_ms}")"
+  # Run by run, the other's time over the build's: the median of those holds
+  # when the machine's speed drifts over the run.
+  pair_ratio=$(paste -d' ' <(cut -d' ' -f1 "$tmp/other") <(cut -d' ' -f1 "$tmp/glasslate") |
+    awk '{printf "%.4f\n", $1 / $2}' | median)
+  echo "first frame: $other ${other_ms} ms beside the build's ${app_ms} ms, ratio $(awk "BEGIN{printf \"%.2f\", $other_ms/$app_ms}"), run by run $(awk "BEGIN{printf \"%.2f\", $pair_ratio}")"
 fi

@@ -3,29 +3,49 @@
 # program, on several X desktops: from a Shift + Right press (one, or ten
 # typed 25 ms apart as a held key repeats) to the screen standing still
 # again. The window's client area nearly fills the screen. Each desktop runs
-# on a private Xvfb of WIDTHxHEIGHT: no window manager (the baseline),
-# xcompmgr alone, openbox and fluxbox, each without and with xcompmgr.
+# on a private Xvfb of WIDTHxHEIGHT with GLX and Composite, Mesa's software
+# GL and a private session bus (bench/step/desktops.sh): no window manager
+# (none), a compositing manager alone (xcompmgr, picom with its xrender
+# backend, picom-glx with its glx one), a window manager alone (openbox,
+# fluxbox, mutter and gnome-shell with --x11, kwin for kwin_x11, xfwm4 with
+# its compositor, xfwm4-nocomp without), or WM+CM (openbox+picom...).
 #
 #   bench/step/measure.sh [BUILD_DIR] [WIDTHxHEIGHT] [RUNS]
 #
 # Prints, per desktop, the median over RUNS of one step and of ten steps,
-# and each as a ratio to the no-window-manager row of the same run; a wait
+# and each as a ratio to its floor measured in the same run: the same
+# desktop's compositing manager alone for WM+CM, no window manager for the
+# others (a window manager that composites cannot composite alone); a wait
 # longer than STEP_TIMEOUT_S (default 60) shows as "timeout". The screen
 # counts as still once it has not changed for STEP_HOLD_MS (default 1000)
 # while the X server, the program and the desktop's own programs were idle;
 # the time is taken at its last change. The method's floor (a change drawn
 # straight on the screen, timed the same way) is printed above the table.
-# STEP_DESKTOPS picks some of the desktops (default: xcompmgr openbox
-# openbox+xcompmgr fluxbox fluxbox+xcompmgr; none is always measured).
+# STEP_DESKTOPS picks some of the desktops (default: all of xcompmgr
+# openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr mutter gnome-shell kwin
+# xfwm4 xfwm4-nocomp openbox+picom openbox+picom-glx; none and each row's
+# floor are always measured). A desktop that does not start shows as
+# "failed", and says so on stderr.
+# Then, per desktop, where the time of a step goes, measured without
+# reading the screen: the median over RUNS of the CPU time of the program,
+# the X server, the window manager, the compositing manager and the
+# desktop's other processes (its buses, xfconfd...) over the median step
+# timed above and 50 ms (step_probe cpu), their idle use taken off.
+# STEP_OTHER=PROGRAM measures another build of the program too, on the same
+# rows, the two taking turns desktop by desktop, and prints its table and the
+# ratio of its medians to the build's (the breakdown is the build's alone);
+# STEP_ROUNDS (default 1) repeats the turns, RUNS steps each time.
 # STEP_SHOTS=DIR keeps a screenshot of every desktop before and after its
 # first step (needs ImageMagick's import), to check that the keys land.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/desktops.sh"
 build=${1:-build}
 size=${2:-1920x1080}
 runs=${3:-5}
 hold=${STEP_HOLD_MS:-1000}
 timeout_s=${STEP_TIMEOUT_S:-60}
+mode_wait_s=${STEP_MODE_WAIT_S:-4}
 presses=10
 interval_ms=25
 [ -x "$build/glasslate" ] || { echo "missing $build/glasslate (build target glasslate)"; exit 1; }
@@ -45,17 +65,18 @@ x_pid= wm_pid= cm_pid= app=
 # on its way out) are killed.
 stop_desktop() {
   local pid left
-  for pid in $app $cm_pid $wm_pid $x_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $app $cm_pid $wm_pid $bus_pid $sysbus_pid $x_pid; do kill "$pid" 2>/dev/null || true; done
   for _ in $(seq 50); do
     left=
-    for pid in $app $cm_pid $wm_pid $x_pid; do kill -0 "$pid" 2>/dev/null && left+=" $pid"; done
+    for pid in $app $cm_pid $wm_pid $bus_pid $sysbus_pid $x_pid; do kill -0 "$pid" 2>/dev/null && left+=" $pid"; done
     [ -n "$left" ] || break
     sleep 0.1
   done
   for pid in $left; do kill -KILL "$pid" 2>/dev/null || true; done
-  for pid in $app $cm_pid $wm_pid $x_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $app $cm_pid $wm_pid $bus_pid $sysbus_pid $x_pid; do wait "$pid" 2>/dev/null || true; done
+  stop_strays
   [ -z "${x_tmp:-}" ] || rm -rf "$x_tmp"
-  x_pid= wm_pid= cm_pid= app= x_tmp=
+  x_pid= wm_pid= cm_pid= app= x_tmp= bus_pid= sysbus_pid=
 }
 trap 'stop_desktop; rm -rf "$work"' EXIT
 
@@ -64,49 +85,25 @@ probe=$work/step_probe
 
 . "$here/../latency/private_x.sh"
 
-# start_server: a private Xvfb; DISPLAY is exported.
+# start_server: a private Xvfb and session bus; DISPLAY is exported.
 start_server() {
   local dir=$work/desktop
   rm -rf "$dir"
   mkdir -p "$dir/home" "$dir/config" "$dir/app-config"
-  start_xvfb "$size"
+  start_xvfb "$size" +extension GLX +extension Composite || return 1
+  start_session_bus "$dir"
 }
 
-# start_desktop WM COMPOSITOR: a private Xvfb with WM (none, openbox or
-# fluxbox), xcompmgr when COMPOSITOR is 1, and the program in protractor
-# mode, its window focused.
+# start_desktop WM COMPOSITOR: a private Xvfb with WM and COMPOSITOR (each
+# a name of desktops.sh, or none), and the program in protractor mode, its
+# window focused.
 start_desktop() {
   local wm=$1 comp=$2 dir=$work/desktop
   start_server || return 1
   # The window managers keep their settings in the desktop's own home.
-  case "$wm" in
-    openbox) HOME=$dir/home XDG_CONFIG_HOME=$dir/config openbox --sm-disable >/dev/null 2>&1 & wm_pid=$! ;;
-    fluxbox)
-      # Its toolbar without the clock, which ticks every second and so would
-      # never let the screen stand still. An init of the current version is
-      # kept as it is (an older or missing one is replaced by the defaults).
-      mkdir -p "$dir/home/.fluxbox"
-      printf '%s\n' "session.configVersion: 13" \
-        "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, prevwindow, nextwindow, iconbar" \
-        > "$dir/home/.fluxbox/init"
-      # No wallpaper: fbsetbg would put up a message window without a program to set one.
-      echo "background: unset" > "$dir/home/.fluxbox/overlay"
-      HOME=$dir/home fluxbox >/dev/null 2>&1 &
-      wm_pid=$!
-      ;;
-  esac
-  if [ -n "$wm_pid" ]; then
-    # Up once it has set its check window on the root.
-    for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "$wm did not start" >&2; return 1; }
-  fi
-  if [ "$comp" = 1 ]; then
-    xcompmgr >/dev/null 2>&1 &
-    cm_pid=$!
-    for _ in $(seq 200); do "$probe" owned _NET_WM_CM_S0 && break; sleep 0.05; done
-    "$probe" owned _NET_WM_CM_S0 || { echo "xcompmgr did not start" >&2; return 1; }
-  fi
-  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "$build/glasslate" >/dev/null 2>&1 &
+  if [ "$wm" != none ]; then start_named_wm "$wm" "$dir" || return 1; fi
+  if [ "$comp" != none ]; then start_named_cm "$comp" || return 1; fi
+  XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "${tagged[@]}" "$program" >/dev/null 2>&1 &
   app=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Glasslate$' | head -n1) || true
   [ -n "$window" ] || { echo "the program's window did not show within 20 s" >&2; return 1; }
@@ -120,16 +117,54 @@ start_desktop() {
   # The focus moves to Edit1 once the mode change is handled: the second
   # click waits until the protractor is on screen, or that move can come
   # after it and leave a blinking caret that keeps the screen from standing
-  # still.
-  xdotool mousemove --window "$window" 222 8 click 1
-  STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" keys 0 "$interval_ms" "$hold" "$timeout_s" >/dev/null || true
-  xdotool mousemove --window "$window" 50 8 click 1
+  # still. The caret blinks in the meantime, so that wait is a bounded one
+  # (STEP_MODE_WAIT_S, default 4 s).
+  if [ "$wm" = gnome-shell ]; then
+    # It starts in its overview, where the keys would go to its search
+    # field: Escape leaves it for the focused window.
+    STEP_PROBE_PIDS="$x_pid $app $wm_pid" "$probe" still "$hold" "$mode_wait_s" || true
+    xdotool key Escape
+    STEP_PROBE_PIDS="$x_pid $app $wm_pid" "$probe" still "$hold" "$mode_wait_s" || true
+    timeout 10 xdotool windowactivate --sync "$window" || true
+  fi
+  case "$wm" in
+    mutter | gnome-shell)
+      # Here the drawing window lies over the toolbar and takes its clicks:
+      # the protractor comes from the keyboard instead. Edit1 has the focus:
+      # Tab goes to "Line", Right checks "Circle" (and the focus goes back
+      # to Edit1), again to "Angle". Shift + Right then steps from Edit1,
+      # whose caret the drawing window hides.
+      xdotool key --delay 200 Tab Right Tab Right
+      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$mode_wait_s" || true
+      ;;
+    *)
+      xdotool mousemove --window "$window" 222 8 click 1
+      STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" still "$hold" "$mode_wait_s" || true
+      xdotool mousemove --window "$window" 50 8 click 1
+      ;;
+  esac
 }
 
 # step PRESSES: milliseconds to the screen standing still, or "timeout".
 # Still means, besides unchanged reads, that the X server, the program, the
 # window manager and the compositor have been idle.
-step() { STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" "$probe" keys "$1" "$interval_ms" "$hold" "$timeout_s" || true; }
+step() {
+  STEP_PROBE_QUIET_PERCENT=$quiet_percent STEP_PROBE_PIDS="$x_pid $app $wm_pid $cm_pid" \
+    "$probe" keys "$1" "$interval_ms" "$hold" "$timeout_s" || true
+}
+
+# cpu PRESSES [SPAN_MS]: "SPAN X APP WM CM OTHER" in milliseconds (see
+# step_probe cpu), OTHER the sum over the desktop's other processes;
+# "timeout" when they do not go idle.
+cpu() {
+  local others="" pid out
+  for pid in $(tagged_pids); do
+    case " $x_pid $app $wm_pid $cm_pid " in *" $pid "*) ;; *) others+=" $pid" ;; esac
+  done
+  out=$(STEP_PROBE_PIDS="$x_pid $app ${wm_pid:-0} ${cm_pid:-0}$others" "$probe" cpu "$1" "$interval_ms" "$hold" \
+    "$timeout_s" ${2:-}) || { echo timeout; return 0; }
+  echo "$out" | awk '{o = 0; for (i = 6; i <= NF; ++i) o += $i; printf "%s %s %s %s %s %.1f\n", $1, $2, $3, $4, $5, o}'
+}
 
 shot() {
   [ -n "${STEP_SHOTS:-}" ] && command -v import >/dev/null || return 0
@@ -137,42 +172,92 @@ shot() {
   import -window root "$STEP_SHOTS/$1.png" 2>/dev/null || true
 }
 
-rows=(none)
-for row in ${STEP_DESKTOPS:-xcompmgr openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr}; do
-  [ "$row" = none ] || rows+=("$row")
-done
-floor=
-declare -A one ten
-for row in "${rows[@]}"; do
-  case "$row" in
-    none) wm=none comp=0 ;;
-    xcompmgr) wm=none comp=1 ;;
-    openbox | fluxbox) wm=$row comp=0 ;;
-    openbox+xcompmgr | fluxbox+xcompmgr) wm=${row%+*} comp=1 ;;
-    *) echo "unknown desktop $row" >&2; exit 1 ;;
+# desktop_parts ROW: "WM COMPOSITOR", each a name or none.
+desktop_parts() {
+  case "$1" in
+    none) echo "none none" ;;
+    xcompmgr | picom | picom-glx) echo "none $1" ;;
+    *+*) echo "${1%+*} ${1#*+}" ;;
+    *) echo "$1 none" ;;
   esac
-  if [ -z "$floor" ]; then
-    # The method's floor, on the bare server before anything else runs.
-    start_server
-    floor=$("$probe" floor 7 200 || echo "timeout")
-    stop_desktop
-  fi
-  if ! start_desktop "$wm" "$comp"; then
-    stop_desktop
-    one[$row]="failed" ten[$row]="failed"
-    continue
-  fi
-  shot "$row-before"
-  # A first step makes its fonts and layouts once; not counted.
-  step 1 >/dev/null
-  shot "$row-after"
-  one[$row]= ten[$row]=
-  for _ in $(seq "$runs"); do
-    one[$row]+=" $(step 1)"
-    ten[$row]+=" $(step "$presses")"
+}
+# floor_of ROW: the row it is measured against.
+floor_of() {
+  case "$1" in
+    *+*) echo "${1#*+}" ;;
+    *) echo none ;;
+  esac
+}
+
+# span MS...: the median of the times and 50, in whole milliseconds; empty
+# when the median is a timeout.
+span() {
+  printf '%s\n' "$@" | awk '$1 ~ /^[0-9.]+$/ {print $1} $1 !~ /^[0-9.]+$/ {print 1e18}' | sort -g |
+    awk '{v[++n] = $1} END {if (n && v[int((n + 1) / 2)] < 1e18) printf "%d\n", v[int((n + 1) / 2)] + 51}'
+}
+
+rows=(none)
+add_row() {
+  local row
+  for row in "${rows[@]}"; do [ "$row" = "$1" ] && return 0; done
+  rows+=("$1")
+}
+all_rows="xcompmgr openbox openbox+xcompmgr fluxbox fluxbox+xcompmgr mutter gnome-shell kwin xfwm4 xfwm4-nocomp"
+all_rows+=" openbox+picom openbox+picom-glx"
+for row in ${STEP_DESKTOPS:-$all_rows}; do
+  add_row "$(floor_of "$row")"
+  add_row "$row"
+done
+# The build, and the other program when given: they take turns desktop by
+# desktop, round after round, so that a change in the machine's load over
+# the run moves both alike.
+programs=("$build/glasslate")
+[ -z "${STEP_OTHER:-}" ] || programs+=("$(realpath "$STEP_OTHER")")
+rounds=${STEP_ROUNDS:-1}
+floor=
+# Keyed ROW/P, P the program's index.
+declare -A one ten cpu_one cpu_ten
+for _ in $(seq "$rounds"); do
+  for row in "${rows[@]}"; do
+    read -r wm comp <<< "$(desktop_parts "$row")"
+    # Under mutter and gnome-shell the caret of Edit1 blinks beneath the
+    # drawing window, and each blink costs the compositor a repaint: 3-4 % of
+    # a core at 3840 x 2160, over the probe's 2 % for idle.
+    case "$wm" in mutter | gnome-shell) quiet_percent=6 ;; *) quiet_percent=2 ;; esac
+    if [ -z "$floor" ]; then
+      # The method's floor, on the bare server before anything else runs.
+      start_server
+      floor=$("$probe" floor 7 200 || echo "timeout")
+      stop_desktop
+    fi
+    for p in "${!programs[@]}"; do
+      program=${programs[$p]} key=$row/$p
+      if ! start_desktop "$wm" "$comp"; then
+        stop_desktop
+        one[$key]+=" failed" ten[$key]+=" failed"
+        continue
+      fi
+      shot "$row$([ "$p" = 0 ] || echo -other)-before"
+      # A first step makes its fonts and layouts once; not counted.
+      step 1 >/dev/null
+      shot "$row$([ "$p" = 0 ] || echo -other)-after"
+      for _ in $(seq "$runs"); do
+        one[$key]+=" $(step 1)"
+        ten[$key]+=" $(step "$presses")"
+      done
+      if [ "$p" = 0 ]; then
+        # The CPU time over what the user waited: the median step so far,
+        # timed from the screen, and 50 ms more.
+        span_one=$(span ${one[$key]}) span_ten=$(span ${ten[$key]})
+        for _ in $(seq "$runs"); do
+          cpu_one[$key]+="$(cpu 1 "$span_one");"
+          cpu_ten[$key]+="$(cpu "$presses" "$span_ten");"
+        done
+      fi
+      stop_desktop
+      echo "$row, $program: one step${one[$key]} ms; ten steps${ten[$key]} ms${cpu_one[$key]:+; cpu one ${cpu_one[$key]} ten ${cpu_ten[$key]}}" >&2
+    done
   done
-  stop_desktop
-  echo "$row: one step${one[$row]} ms; ten steps${ten[$row]} ms" >&2
 done
 
 # The median of a list of milliseconds, "timeout" counting as the longest;
@@ -190,14 +275,45 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a + 0 > 0 && b + 0 > 0) printf "%.
 seconds() { awk -v a="$1" 'BEGIN {if (a ~ /^[0-9.]+$/) printf "%.3f s", a / 1000; else printf "%s", a}'; }
 
 read -r floor_ms read_ms <<< "$floor"
-echo "screen ${size}, client area ${client_w}x${client_h}, protractor; ${runs} runs, medians;" \
+echo "screen ${size}, client area ${client_w}x${client_h}, protractor; $((runs * rounds)) runs, medians;" \
   "still = unchanged for ${hold} ms; floor ${floor_ms} ms (one full-screen read ${read_ms:-?} ms)"
-printf "%-22s %12s %12s %10s %10s\n" "desktop" "one step" "ten steps" "one/none" "ten/none"
-base_one=$(median ${one[none]})
-base_ten=$(median ${ten[none]})
+# table P: the rows of program P, each as a ratio to its floor row.
+table() {
+  local row f o t fo ft
+  printf "%-20s %10s %10s %-10s %10s %10s\n" "desktop" "one step" "ten steps" "floor" "one/floor" "ten/floor"
+  for row in "${rows[@]}"; do
+    f=$(floor_of "$row")
+    o=$(median ${one[$row/$1]:-})
+    t=$(median ${ten[$row/$1]:-})
+    if [ "$row" = none ]; then f=- fo= ft=; else fo=$(median ${one[$f/$1]:-}) ft=$(median ${ten[$f/$1]:-}); fi
+    printf "%-20s %10s %10s %-10s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$f" "$(ratio "$o" "$fo")" \
+      "$(ratio "$t" "$ft")"
+  done
+}
+[ ${#programs[@]} = 1 ] || echo "${programs[0]}, $((runs * rounds)) runs in $rounds rounds:"
+table 0
+if [ ${#programs[@]} -gt 1 ]; then
+  echo "${programs[1]}, the same:"
+  table 1
+  echo "the other program against the build, medians' ratio:"
+  printf "%-20s %10s %10s\n" "desktop" "one step" "ten steps"
+  for row in "${rows[@]}"; do
+    printf "%-20s %10s %10s\n" "$row" "$(ratio "$(median ${one[$row/1]:-})" "$(median ${one[$row/0]:-})")" \
+      "$(ratio "$(median ${ten[$row/1]:-})" "$(median ${ten[$row/0]:-})")"
+  done
+fi
+
+# cpu_column LIST N: the median of field N over the runs of LIST.
+cpu_column() { median $(echo "$1" | tr ';' '\n' | awk -v n="$2" 'NF {print $n}'); }
+echo
+echo "where the time goes in ${programs[0]} (no screen reads): CPU ms of each process over the median step and 50 ms (over ms);"
+echo "idle use taken off; the program's, the X server's and the compositor's threads all counted"
+printf "%-20s %6s %9s %8s %8s %8s %8s %8s\n" "desktop" "steps" "over ms" "program" "X" "WM" "CM" "others"
 for row in "${rows[@]}"; do
-  o=$(median ${one[$row]})
-  t=$(median ${ten[$row]})
-  printf "%-22s %12s %12s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$(ratio "$o" "$base_one")" \
-    "$(ratio "$t" "$base_ten")"
+  for n in 1 "$presses"; do
+    if [ "$n" = 1 ]; then list=${cpu_one[$row/0]:-}; else list=${cpu_ten[$row/0]:-}; fi
+    printf "%-20s %6s" "$row" "$n"
+    for field in 1 3 2 4 5 6; do printf " %8s" "$(cpu_column "$list" "$field")"; done
+    echo
+  done
 done

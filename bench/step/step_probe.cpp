@@ -16,9 +16,25 @@
 //     milliseconds from the first press to the screen standing still, or
 //     "timeout" when it has not within TIMEOUT_S of the first press.
 //
+//   step_probe still HOLD_MS TIMEOUT_S
+//     Waits for the screen to stand still, as before the presses; exit
+//     status 1 when it has not within TIMEOUT_S.
+//
 //   step_probe owned SELECTION
 //     Exit status 0 when some client owns that selection (a compositing
 //     manager owns _NET_WM_CM_S0 once it runs), 1 when none does.
+//
+//   step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S [SPAN_MS]
+//     Where the time of a step goes, without reading the screen (the reads
+//     would load the X server): waits until the processes listed in
+//     STEP_PROBE_PIDS are idle, takes each one's idle use over HOLD_MS, types
+//     as "keys" does, and follows their CPU time (/proc/PID/task/*/schedstat)
+//     every 5 ms until they have been idle for HOLD_MS. Prints the
+//     milliseconds from the first press to their last busy moment, then
+//     each process's CPU milliseconds up to then less its idle use, in the
+//     order listed; "timeout" when they are not idle within TIMEOUT_S.
+//     With SPAN_MS, the CPU time over the first SPAN_MS after the first
+//     press instead, and SPAN_MS in place of the last busy moment.
 //
 //   step_probe floor TRIALS HOLD_MS
 //     The method's own floor: draws a small square on the root window (no
@@ -28,6 +44,8 @@
 // STEP_PROBE_GAP_MS (default 2) is the pause between reads while the screen
 // moves, which leaves the X server time for the program being timed.
 // STEP_PROBE_VERBOSE=1 prints every change of the screen on stderr.
+// STEP_PROBE_QUIET_PERCENT (default 2) is the share of a core under which
+// the watched processes count as idle.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -56,6 +74,47 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// CPU time of every thread of one process, in nanoseconds; 0 once it is gone.
+long long ProcessCpuNs(long pid) {
+  long long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+    long long ns = 0;
+    if (stat >> ns) total += ns;
+  }
+  closedir(dir);
+  return total;
+}
+
+std::vector<long> WatchedPids() {
+  std::vector<long> pids;
+  if (const char* list = std::getenv("STEP_PROBE_PIDS")) {
+    std::istringstream in(list);
+    for (long pid; in >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+// Holds Shift and types Right `presses` times, `intervalMs` apart from
+// `start`, on a connection of its own; sets `done` once the server has them.
+void Type(Display* keys, int presses, int intervalMs, Clock::time_point start, std::atomic<bool>& done) {
+  const KeyCode shift = XKeysymToKeycode(keys, XK_Shift_L), right = XKeysymToKeycode(keys, XK_Right);
+  XTestFakeKeyEvent(keys, shift, True, CurrentTime);
+  for (int i = 0; i < presses; ++i) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(i) * intervalMs));
+    XTestFakeKeyEvent(keys, right, True, CurrentTime);
+    XTestFakeKeyEvent(keys, right, False, CurrentTime);
+    XFlush(keys);
+  }
+  XTestFakeKeyEvent(keys, shift, False, CurrentTime);
+  XSync(keys, False);
+  done = true;
+}
+
 // Two readers in turn, so every read can be compared with the one before
 // it without copying.
 class Watcher {
@@ -68,10 +127,9 @@ class Watcher {
     const char* gap = std::getenv("STEP_PROBE_GAP_MS");
     gap_ = std::chrono::microseconds(static_cast<long>(1000 * (gap ? std::atof(gap) : 2.0)));
     verbose_ = std::getenv("STEP_PROBE_VERBOSE") != nullptr;
-    if (const char* pids = std::getenv("STEP_PROBE_PIDS")) {
-      std::istringstream list(pids);
-      for (long pid; list >> pid;) pids_.push_back(pid);
-    }
+    pids_ = WatchedPids();
+    const char* quiet = std::getenv("STEP_PROBE_QUIET_PERCENT");
+    quietShare_ = (quiet ? std::atof(quiet) : 2.0) / 100;
   }
   bool Ok() const { return readers_[0]->Ok() && readers_[1]->Ok(); }
 
@@ -113,7 +171,7 @@ class Watcher {
                Clock::duration hold, Clock::time_point deadline) {
     constexpr auto kFastFor = std::chrono::milliseconds(200), kSlowGap = std::chrono::milliseconds(50),
                    kWindow = std::chrono::milliseconds(250);
-    constexpr double kQuietShare = 0.02;
+    const double kQuietShare = quietShare_;
     Clock::time_point lastChange = start;
     bool changed = before == nullptr;  // the latest picture differs from `before`
     bool fast = true;
@@ -155,18 +213,7 @@ class Watcher {
   // CPU time of every thread of the watched processes, in nanoseconds.
   long long CpuNs() const {
     long long total = 0;
-    for (long pid : pids_) {
-      const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-      DIR* dir = opendir(tasks.c_str());
-      if (!dir) continue;
-      while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
-        long long ns = 0;
-        if (stat >> ns) total += ns;
-      }
-      closedir(dir);
-    }
+    for (long pid : pids_) total += ProcessCpuNs(pid);
     return total;
   }
 
@@ -187,6 +234,7 @@ class Watcher {
   Clock::duration gap_{};
   std::vector<long> pids_;
   long long readNs_ = 0;  // the time all reads took, about what the X server spent on them
+  double quietShare_ = 0.02;  // of a core, among the watched processes
   bool verbose_ = false;
 };
 
@@ -227,25 +275,106 @@ double TimeKeys(Display* d, Display* keys, int presses, int intervalMs, int hold
   const auto timeout = std::chrono::seconds(timeoutS);
   if (!watcher.WaitStill(hold, Clock::now() + timeout)) return -1;  // never still before the presses
   const std::vector<char> before = watcher.Copy();
-  const KeyCode shift = XKeysymToKeycode(keys, XK_Shift_L), right = XKeysymToKeycode(keys, XK_Right);
-
   std::atomic<bool> done{false};
   const Clock::time_point start = Clock::now();
-  std::thread typist([&] {
-    XTestFakeKeyEvent(keys, shift, True, CurrentTime);
-    for (int i = 0; i < presses; ++i) {
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<long>(i) * intervalMs));
-      XTestFakeKeyEvent(keys, right, True, CurrentTime);
-      XTestFakeKeyEvent(keys, right, False, CurrentTime);
-      XFlush(keys);
-    }
-    XTestFakeKeyEvent(keys, shift, False, CurrentTime);
-    XSync(keys, False);
-    done = true;
-  });
+  std::thread typist([&] { Type(keys, presses, intervalMs, start, done); });
   const double ms = watcher.Still(&before, start, done, hold, start + timeout);
   typist.join();
   return ms;
+}
+
+// Each watched process's CPU nanoseconds.
+std::vector<long long> CpuEach(const std::vector<long>& pids) {
+  std::vector<long long> each;
+  for (long pid : pids) each.push_back(ProcessCpuNs(pid));
+  return each;
+}
+
+long long Sum(const std::vector<long long>& v) {
+  long long total = 0;
+  for (long long x : v) total += x;
+  return total;
+}
+
+// Follows the watched processes every 5 ms from `start` until, with `done`
+// set, none of the polls of the last `hold` was busy (more than half a core
+// among them: the work of a step keeps a core busy, while a caret's blink or
+// a clock's tick is a sliver). Returns the time of the last busy poll and
+// the CPU time then in `atLast`; Clock::time_point{} on a timeout.
+Clock::time_point LastBusy(const std::vector<long>& pids, Clock::time_point start, const std::atomic<bool>& done,
+                           Clock::duration hold, Clock::time_point deadline, std::vector<long long>& atLast) {
+  constexpr auto kPoll = std::chrono::milliseconds(5);
+  constexpr double kBusyShare = 0.5;
+  atLast = CpuEach(pids);
+  long long before = Sum(atLast);
+  Clock::time_point polled = start, last = start;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(kPoll);
+    const Clock::time_point now = Clock::now();
+    std::vector<long long> each = CpuEach(pids);
+    const long long total = Sum(each);
+    if (static_cast<double>(total - before) > kBusyShare * static_cast<double>((now - polled).count())) {
+      last = now;
+      atLast = std::move(each);
+    }
+    before = total;
+    polled = now;
+    if (done.load() && now - last >= hold) return last;
+  }
+  return Clock::time_point{};
+}
+
+int Cpu(int presses, int intervalMs, int holdMs, int timeoutS, int spanMs) {
+  Display* keys = XOpenDisplay(nullptr);
+  if (!keys) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  const std::vector<long> pids = WatchedPids();
+  const auto hold = std::chrono::milliseconds(holdMs);
+  const auto timeout = std::chrono::seconds(timeoutS);
+  std::vector<long long> base;
+  const std::atomic<bool> idle{true};
+  if (LastBusy(pids, Clock::now(), idle, hold, Clock::now() + timeout, base) == Clock::time_point{}) {
+    std::printf("timeout\n");
+    return 1;
+  }
+  // What each process uses when idle (a caret's blink, a compositor's
+  // repaint of it), over `hold`, is taken off its time in the step.
+  const std::vector<long long> idleFrom = CpuEach(pids);
+  const Clock::time_point idleStart = Clock::now();
+  std::this_thread::sleep_for(hold);
+  base = CpuEach(pids);
+  const double idleSpan = static_cast<double>((Clock::now() - idleStart).count());
+  std::atomic<bool> done{false};
+  const Clock::time_point start = Clock::now();
+  std::thread typist([&] { Type(keys, presses, intervalMs, start, done); });
+  std::vector<long long> atLast;
+  Clock::time_point last;
+  if (spanMs > 0) {
+    // The CPU time over a span given (what the user waited, as timed from
+    // the screen), as a process busy now and then long after would make
+    // the last busy moment say little.
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(spanMs));
+    last = Clock::now();
+    atLast = CpuEach(pids);
+  } else {
+    last = LastBusy(pids, start, done, hold, start + timeout, atLast);
+  }
+  typist.join();
+  XCloseDisplay(keys);
+  if (last == Clock::time_point{}) {
+    std::printf("timeout\n");
+    return 1;
+  }
+  const double span = static_cast<double>((last - start).count());
+  std::printf("%.1f", Ms(last - start));
+  for (size_t i = 0; i < pids.size(); ++i) {
+    const double idleNs = static_cast<double>(base[i] - idleFrom[i]) * span / idleSpan;
+    std::printf(" %.1f", std::max(0.0, static_cast<double>(atLast[i] - base[i]) - idleNs) / 1e6);
+  }
+  std::printf("\n");
+  return 0;
 }
 
 int Floor(int trials, int holdMs) {
@@ -285,6 +414,16 @@ int Floor(int trials, int holdMs) {
   return 0;  // the display closes with the process, after the watcher
 }
 
+int Still(int holdMs, int timeoutS) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  Watcher watcher(d);
+  if (!watcher.Ok()) return 2;
+  const bool still =
+      watcher.WaitStill(std::chrono::milliseconds(holdMs), Clock::now() + std::chrono::seconds(timeoutS));
+  return still ? 0 : 1;  // the display closes with the process, after the watcher
+}
+
 int Owned(const char* selection) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 2;
@@ -299,10 +438,16 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "keys" && argc == 6)
     return Keys(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (what == "cpu" && (argc == 6 || argc == 7))
+    return Cpu(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+               argc == 7 ? std::atoi(argv[6]) : 0);
+  if (what == "still" && argc == 4) return Still(std::atoi(argv[2]), std::atoi(argv[3]));
   if (what == "owned" && argc == 3) return Owned(argv[2]);
   if (what == "floor" && argc == 4) return Floor(std::atoi(argv[2]), std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: step_probe keys PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
+               "       step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S [SPAN_MS]\n"
+               "       step_probe still HOLD_MS TIMEOUT_S\n"
                "       step_probe owned SELECTION\n"
                "       step_probe floor TRIALS HOLD_MS\n");
   return 2;

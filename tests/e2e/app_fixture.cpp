@@ -28,6 +28,7 @@ std::string AppFixture::TestName() const {
 std::string AppFixture::ArtifactDir() const { return std::string(GLASSLATE_ARTIFACTS) + "/" + TestName(); }
 
 void AppFixture::SetUp() {
+  shots::BeginTest(TestName());
   std::filesystem::remove_all(ArtifactDir());
   std::filesystem::create_directories(ArtifactDir());
   std::filesystem::remove(std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm");
@@ -61,6 +62,7 @@ void AppFixture::TearDown() {
     if (GrabScreen(Dpy()).SavePpm(path))
       std::cerr << "screenshot: " << path << "\nlogs: " << ArtifactDir() << "\n";
   }
+  shots::EndTest();
   app_.reset();
   selection_.reset();
   backdrop_.reset();
@@ -75,7 +77,8 @@ void AppFixture::StartApp(std::optional<std::string> settingsFile) {
 
 void AppFixture::LaunchApp(std::optional<std::string> settingsFile) {
   AppOptions options;
-  // The built program, or another build of it (the installed package's).
+  // The built program, or another build of it (the installed package's, or
+  // the build a pixel comparison sets beside this one).
   const char* program = std::getenv("GLASSLATE_E2E_PROGRAM");
   options.program = program && *program ? program : GLASSLATE_APP;
   options.displayName = session_->DisplayName();

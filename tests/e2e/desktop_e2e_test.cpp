@@ -1,5 +1,5 @@
-// The X11 desktops people run (mutter, gnome-shell, kwin, xfwm4 with and
-// without its compositor, openbox with picom), each started headless on a
+// The X11 desktops people run (mutter, gnome-shell, kwin and xfwm4 with
+// and without compositing, openbox with picom), each started headless on a
 // bus of its own: it comes up managing and framing windows, compositing
 // where it does, and ends with nothing left running; the program opens on
 // it with its window mapped, framed as that desktop frames it, and its
@@ -15,6 +15,7 @@
 #include "process_sweep.h"
 #include "screen_checks.h"
 #include "window_cases.h"
+#include "x_composite.h"
 
 namespace e2e {
 namespace {
@@ -44,10 +45,15 @@ TEST_P(DesktopTest, ComesUpManagingFramingAndCompositingAsItDoes) {
   std::cout << "[ desktop  ] " << GetParam().name << " came up in " << Session().StartTime().count() << " ms\n";
   RecordProperty("desktop_start_ms", static_cast<int>(Session().StartTime().count()));
 
-  if (Composites(GetParam()))
+  // A compositing manager owns its selection and holds the redirection of
+  // the root's children (xfwm4 can own the one without the other).
+  if (Composites(GetParam())) {
     EXPECT_NE(CompositingManager(), static_cast<Window>(None)) << "nothing owns _NET_WM_CM_S0";
-  else
+    EXPECT_TRUE(RootChildrenRedirected(Dpy())) << "nothing redirects the root's children";
+  } else {
     EXPECT_EQ(CompositingManager(), static_cast<Window>(None)) << "a compositing manager runs";
+    EXPECT_FALSE(RootChildrenRedirected(Dpy())) << "something redirects the root's children";
+  }
 
   // The tests' clicks wait until the window manager has handled them.
   EXPECT_TRUE(Session().SyncWithWindowManager()) << "the window manager did not settle in time";
@@ -130,6 +136,7 @@ using DesktopsSeeingThrough = ::testing::Types<
     OnMutter,
     OnGnomeShell,
     OnKwin,
+    OnKwinNoCompositor,
     OnXfwm4,
     OnXfwm4Compositor,
     OnOpenboxPicom,

@@ -17,6 +17,7 @@ class OnDesktop : public AppFixture {
 inline constexpr char kMutterName[] = "mutter";
 inline constexpr char kGnomeShellName[] = "gnome-shell";
 inline constexpr char kKwinName[] = "kwin";
+inline constexpr char kKwinNoCompositorName[] = "kwin-no-compositor";
 inline constexpr char kXfwm4Name[] = "xfwm4";
 inline constexpr char kXfwm4CompositorName[] = "xfwm4+compositor";
 inline constexpr char kOpenboxPicomName[] = "openbox+picom";
@@ -25,6 +26,7 @@ inline constexpr char kOpenboxPicomGlxName[] = "openbox+picom-glx";
 using OnMutter = OnDesktop<kMutterName>;
 using OnGnomeShell = OnDesktop<kGnomeShellName>;
 using OnKwin = OnDesktop<kKwinName>;
+using OnKwinNoCompositor = OnDesktop<kKwinNoCompositorName>;
 using OnXfwm4 = OnDesktop<kXfwm4Name>;
 using OnXfwm4Compositor = OnDesktop<kXfwm4CompositorName>;
 using OnOpenboxPicom = OnDesktop<kOpenboxPicomName>;

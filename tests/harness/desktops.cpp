@@ -41,6 +41,8 @@ const std::vector<Desktop>& MajorDesktops() {
       {"mutter", W::kMutter, true, C::kNone, true},
       {"gnome-shell", W::kGnomeShell, true, C::kNone, true},
       {"kwin", W::kKwin, true, C::kNone, false},
+      // As with compositing suspended (Alt+Shift+F12).
+      {"kwin-no-compositor", W::kKwin, false, C::kNone, false},
       {"xfwm4", W::kXfwm4, false, C::kNone, false},
       {"xfwm4+compositor", W::kXfwm4, true, C::kNone, false},
       {"openbox+picom", W::kOpenbox, false, C::kPicomXrender, true},

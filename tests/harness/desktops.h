@@ -38,8 +38,9 @@ bool RunsMajorWindowManager(const Desktop& desktop);
 
 // openbox, fluxbox, openbox+xcompmgr, fluxbox+xcompmgr.
 const std::vector<Desktop>& ClassicDesktops();
-// The desktops people run, on X11: mutter, gnome-shell, kwin, xfwm4 without
-// and with its compositor, openbox + picom (xrender and glx back ends).
+// The desktops people run, on X11: mutter, gnome-shell, kwin with and
+// without compositing, xfwm4 without and with its compositor, openbox +
+// picom (xrender and glx back ends).
 const std::vector<Desktop>& MajorDesktops();
 // Any of the above by its name.
 std::optional<Desktop> DesktopNamed(const std::string& name);

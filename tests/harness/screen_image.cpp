@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "shot_log.h"
+
 namespace e2e {
 
 ScreenImage::ScreenImage(int originX, int originY, int width, int height)
@@ -64,6 +66,7 @@ ScreenImage GrabScreen(Display* display, const Rect& area) {
       image.Set(x, y, rgb32 ? static_cast<uint32_t>(p & 0xFFFFFF) : kNoPixel);
     }
   XDestroyImage(xi);
+  if (shots::Recording()) shots::Take([image](const std::string& path) { image.SavePpm(path); });
   return image;
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "wait.h"
+#include "x_composite.h"
 
 namespace e2e {
 
@@ -317,6 +318,15 @@ void XSession::WaitUntilCompositing(const std::string& name, Process& process, c
   if (!owned)
     throw std::runtime_error(name + " did not take over compositing: nothing owns _NET_WM_CM_S" +
                              std::to_string(DefaultScreen(display_)) + " after 30 s (see " + logPath + ")");
+  // The selection can come first (picom redirects the screen a moment after
+  // taking it): composited once new windows are redirected.
+  if (options_.desktop.compositor == CompositorKind::kXcompmgr) return;
+  const bool redirected = WaitUntil(std::chrono::seconds(30), [&] {
+    return process.Poll() || RootChildrenRedirected(display_);
+  }, std::chrono::milliseconds(50));
+  if (process.Poll() || !redirected)
+    throw std::runtime_error(name + " owns _NET_WM_CM_S0 but does not redirect the screen's windows (see " + logPath +
+                             ")");
 }
 
 }  // namespace e2e

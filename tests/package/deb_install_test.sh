@@ -33,7 +33,7 @@ appstreamcli validate --no-net /usr/share/metainfo/org.glasslate.Glasslate.metai
 
 # Both cases, or a renamed one would drop out of the filter unseen.
 window=$(GLASSLATE_E2E_PROGRAM=/usr/bin/glasslate "$e2e" \
-  --gtest_filter='WindowTest.OpensTitledAtItsPlaceWithItsClientSize:*WindowCasesTest*.RulerCornerMatchesTheDocumentedTicksPixelForPixel') ||
+  --gtest_filter='WindowTest.OpensTitledAtItsPlaceWithItsClientSize:WindowTest/WindowCasesTest/*.RulerCornerMatchesTheDocumentedTicksPixelForPixel') ||
   { echo "$window"; fail "the installed program's window"; }
 grep -q '^\[  PASSED  \] 2 tests\.$' <<<"$window" || { echo "$window"; fail "the window's two cases did not both run"; }
 

@@ -46,6 +46,7 @@ class BackBufferSurface : public OverlaySurface {
   void DrawIfStale() override;
   void SetSeeThrough(bool on) override;
   void TakeOffShape() override;
+  void GripChanged() override { ShapeAlwaysShown(); }
   const QRegion& SeeThroughShape() const override { return shape_; }
 
  protected:
@@ -91,6 +92,8 @@ class BackBufferSurface : public OverlaySurface {
 
   QWidget& Window() { return window_; }
   const OverlayHooks& Hooks() const { return hooks_; }
+  // The window's corner grip, empty while it has none.
+  QRect Grip() const { return hooks_.grip ? hooks_.grip() : QRect(); }
   QImage& BackBuffer() { return backBuffer_; }
   QtCanvas& BufferCanvas() { return canvas_; }
   bool SeeThrough() const { return seeThrough_; }

@@ -28,6 +28,10 @@ struct OverlayHooks {
   std::function<QRect()> alwaysShown;
   // The drawing has been put on screen.
   std::function<void()> onScreen;
+  // The grip in the window's corner that sizes it while it has no frame:
+  // shown and taking the mouse with the toolbar; empty while there is none
+  // (also when not given).
+  std::function<QRect()> grip = nullptr;
 };
 
 class OverlaySurface {
@@ -54,6 +58,8 @@ class OverlaySurface {
   virtual void SetSeeThrough(bool on) = 0;
   // Shows the whole window until the next drawing.
   virtual void TakeOffShape() = 0;
+  // The grip (OverlayHooks::grip) came, went or moved.
+  virtual void GripChanged() = 0;
   // What of the window shows: empty while the whole window does.
   virtual const QRegion& SeeThroughShape() const = 0;
 };

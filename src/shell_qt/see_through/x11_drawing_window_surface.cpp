@@ -72,12 +72,14 @@ void X11DrawingWindowSurface::TakeOffShape() {}
 
 void X11DrawingWindowSurface::ShapeToolbar() {
   if (!toolbarShape_) return;
-  const QRect toolbar = Hooks().alwaysShown();
+  // The grip lies over the drawing area's window, which is stacked beneath
+  // the top-level: there the top-level shows and takes the press.
+  const QRegion toolbar = QRegion(Hooks().alwaysShown()) + Grip();
   // Shaped once it has a native window (before it is first mapped), and
   // again if the toolkit makes a new one.
   const WId window = Window().internalWinId();
   if (window == 0 || (toolbarShaped_ == toolbar && toolbarShapedOn_ == window)) return;
-  toolbarShape_->Set(QRegion(toolbar));
+  toolbarShape_->Set(toolbar);
   toolbarShaped_ = toolbar;
   toolbarShapedOn_ = window;
 }

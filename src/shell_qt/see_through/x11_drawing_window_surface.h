@@ -52,7 +52,7 @@ class X11DrawingWindowSurface : public BackBufferSurface {
  private:
   // Sends the drawing now, the server having handled the last.
   void SendNow();
-  // The top-level shows only the toolbar.
+  // The top-level shows only the toolbar, and the grip while there is one.
   void ShapeToolbar();
   // Puts what of `area` the server lost, through the presenter.
   void PutExposed(X11Presenter& presenter, const QRegion& area);
@@ -71,10 +71,10 @@ class X11DrawingWindowSurface : public BackBufferSurface {
   std::unique_ptr<X11Presenter> presenter_;
   // Sets the drawing area's shape.
   std::unique_ptr<X11Shape> drawingShape_;
-  // The top-level's shape, the toolbar as last set, and on which native
-  // window.
+  // The top-level's shape, the toolbar (and grip) as last set, and on which
+  // native window.
   std::unique_ptr<X11Shape> toolbarShape_;
-  std::optional<QRect> toolbarShaped_;
+  std::optional<QRegion> toolbarShaped_;
   WId toolbarShapedOn_ = 0;
   std::unique_ptr<X11FrameFollower> follower_;
   // Drawings made while the server is behind wait for it here.

@@ -36,8 +36,12 @@ X11TranslucentSurface::X11TranslucentSurface(const Session& session, QWidget& wi
 X11TranslucentSurface::~X11TranslucentSurface() = default;
 
 void X11TranslucentSurface::ShowOnly(const QRegion& region, int) {
-  if (inputShape_) inputShape_->Set(region);
+  shown_ = region;
+  // The grip takes the mouse with the rest (empty: all of it does).
+  if (inputShape_) inputShape_->Set(region.isEmpty() ? region : region + Grip());
 }
+
+void X11TranslucentSurface::GripChanged() { ShowOnly(shown_, shown_.rectCount()); }
 
 void X11TranslucentSurface::PaintPixels(QPainter& painter, const QRegion& area) {
   // Without see-through, all of it is opaque: a picture read from the X

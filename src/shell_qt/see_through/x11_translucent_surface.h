@@ -25,6 +25,8 @@ class X11TranslucentSurface : public BackBufferSurface {
                         Restore restore = Restore::kPartial);
   ~X11TranslucentSurface() override;
 
+  void GripChanged() override;
+
  protected:
   void PaintPixels(QPainter& painter, const QRegion& area) override;
   void ShowOnly(const QRegion& region, int oldRectCount) override;
@@ -33,6 +35,8 @@ class X11TranslucentSurface : public BackBufferSurface {
   // On the window and its frame, kept there as the window manager changes
   // the frame.
   std::unique_ptr<X11InputShape> inputShape_;
+  // The shape last shown, without the grip.
+  QRegion shown_;
   // Where the pixels are made before they are painted, kept from paint to
   // paint.
   QImage translucentScratch_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <functional>
 
@@ -47,6 +48,13 @@ MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch, const Over
     : session_(session),
       pixelsPerInch_(pixelsPerInch),
       placement_(*this, session, pixelsPerInch),
+      moveSize_(
+          *this, session,
+          [this] { return placement_.BorderStyle() == TBorderStyle::bsSizeable && !placement_.CoversDesktop(); },
+          [this] {
+            if (surface_) surface_->GripChanged();
+            update();
+          }),
       controls_(
           *this, [this](const std::function<void()>& call) { Dispatch(call); },
           [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {
@@ -67,7 +75,8 @@ MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch, const Over
                        x11->OpenInBackground();
                        x11->WatchCompositor();
                      }
-                   }});
+                   },
+                   [this] { return moveSize_.Grip(); }});
   form_ = std::make_unique<TForm1>(*this);
   controls_.Build(*form_, surface_->DrawingArea());
   placement_.PlaceAsLaidOut();
@@ -100,9 +109,19 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
   // and a see-through window gets it back when it is next drawn (entering a
   // capture turns the see-through off first).
   placement_.SetBorderStyle(style, [this] { surface_->TakeOffShape(); });
+  moveSize_.Recheck();
 }
 
-void MainWindow::SetWindowState(TWindowState state) { placement_.SetWindowState(state); }
+void MainWindow::SetWindowState(TWindowState state) {
+  placement_.SetWindowState(state);
+  // wsNormal ends covering the desktop: the grip may be back.
+  moveSize_.Recheck();
+}
+
+void MainWindow::CoverDesktop() {
+  placement_.CoverDesktop();
+  moveSize_.Recheck();
+}
 
 void MainWindow::SetTransparentColor(bool on) { surface_->SetSeeThrough(on); }
 
@@ -134,6 +153,10 @@ void MainWindow::DrawingAreaMouse(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const TMouseButton button = MouseButtonOf(event->button());
   const TShiftState shift = ShiftStateOf(*event);
+  // The grip lies over the drawing area: a press there sizes the window
+  // and is not the paint box's.
+  const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (press && moveSize_.PressOnGrip(*event, p)) return;
   TPaintBox& box = form_->PaintBox1;
   switch (event->type()) {
     case QEvent::MouseButtonPress: Dispatch([&] { box.MouseDown(button, shift, p.x(), p.y(), false); }); break;
@@ -183,6 +206,21 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   placement_.NoteWindowMoved();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+  // Presses come up here from the toolbar's own background and from the
+  // labels on it, which take none; only the background moves the window.
+  const QPoint p = event->position().toPoint();
+  if (moveSize_.PressOnGrip(*event, p)) return;
+  if (childAt(p) == &controls_.NativeOf(form_->Panel8) && moveSize_.PressOnToolbar(*event)) return;
+  QWidget::mousePressEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  QPainter painter(this);
+  moveSize_.PaintGrip(painter);
 }
 
 }  // namespace glasslate

@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "platform/host.h"
 #include "settings/linux/reg_file_registry.h"
+#include "shell_qt/window/frameless_move_size.h"
 #include "shell_qt/window/native_controls.h"
 #include "shell_qt/see_through/make_overlay_surface.h"
 #include "shell_qt/see_through/overlay_surface.h"
@@ -50,7 +51,7 @@ class MainWindow : public QWidget, public Host {
   void SetBorderStyle(TBorderStyle style) override;
   TWindowState WindowState() const override { return placement_.WindowState(); }
   void SetWindowState(TWindowState state) override;
-  void CoverDesktop() override { placement_.CoverDesktop(); }
+  void CoverDesktop() override;
   void SetTransparentColor(bool on) override;
   void SetActiveControl(TControl& control) override;
   void Close() override { close(); }
@@ -77,6 +78,8 @@ class MainWindow : public QWidget, public Host {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // The mouse over the drawing area, passed to the paint box model.
@@ -92,6 +95,9 @@ class MainWindow : public QWidget, public Host {
   // The per-user settings file.
   RegFileRegistry registry_{DefaultRegistryFilePath()};
   WindowPlacement placement_;
+  // Where the window manager leaves the window unframed: moved from the
+  // toolbar, sized from a corner grip.
+  FramelessMoveSize moveSize_;
   // Outlives the form, which draws on its canvas.
   std::unique_ptr<OverlaySurface> surface_;
   // Outlives the form, whose controls' Changed callbacks call into it.

@@ -109,6 +109,12 @@ TEST_P(UnframedMoveSizeTest, ADragFromTheBottomRightCornerSizesTheWindowAndTheDr
   const Rect before = Client();
   ASSERT_EQ(before.width, kClientWidth);
   ASSERT_EQ(before.height, kClientHeight);
+  // The grip shows in the corner: none of the desktop there.
+  constexpr int kGrip = 8;
+  const Rect grip{before.x + before.width - kGrip, before.y + before.height - kGrip, kGrip, kGrip};
+  EXPECT_TRUE(ScreenShows(grip, [&](const ScreenImage& img) {
+    return CountColour(img, grip, kDesktop) == 0 ? std::string() : "the desktop shows in the grip " + RectText(grip);
+  }));
   constexpr int kDx = 150, kDy = 110;
   Drag(before.x + before.width - 3, before.y + before.height - 3, kDx, kDy);
   const Rect sized{before.x, before.y, before.width + kDx, before.height + kDy};

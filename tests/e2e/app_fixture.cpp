@@ -130,6 +130,14 @@ Rect AppFixture::Client() {
   return *rect;
 }
 
+Rect AppFixture::SizeGrip() {
+  const Desktop& desktop = Session().DesktopRunning();
+  if (desktop.framesShapedClients || Composites(desktop)) return {};
+  constexpr int kGrip = 20;
+  const Rect c = Client();
+  return {c.width - kGrip, c.height - kGrip, kGrip, kGrip};
+}
+
 void AppFixture::ClickClient(int clientX, int clientY, unsigned button) {
   const Rect c = Client();
   input_->Click(c.x + clientX, c.y + clientY, button);

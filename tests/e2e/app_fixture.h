@@ -59,6 +59,10 @@ class AppFixture : public ::testing::Test {
   // Resizes the program's window (as a user dragging its edge would) and
   // waits until the client area has that size.
   ::testing::AssertionResult ResizeClient(int width, int height);
+  // The grip in the client area's bottom-right corner (client
+  // coordinates), on a desktop that leaves the shaped window unframed and
+  // composites nothing; empty elsewhere. As large as any style draws it.
+  Rect SizeGrip();
   // Root coordinates of a point of the client area.
   int RootX(int clientX) { return Client().x + clientX; }
   int RootY(int clientY) { return Client().y + clientY; }

@@ -58,6 +58,8 @@ class WineFixture : public ::testing::Test {
   // frame that show only the drawing (black) and the desktop beneath, with
   // the toolbar strip on top.
   Rect Client();
+  // The window is always framed here: it has no size grip.
+  Rect SizeGrip() { return {}; }
   // A click that the window manager has passed on before anything else is
   // sent (openbox holds each click on a window with a grab and replays it).
   void Click(int rootX, int rootY, unsigned button = 1);

@@ -2,8 +2,10 @@
 // Windows one under Wine: written once, and each suite runs them over its
 // own fixture with INSTANTIATE_TYPED_TEST_SUITE_P(ItsSuite, WindowCasesTest,
 // ::testing::Types<ItsFixture>). A fixture gives StartApp(), Client() (the
-// client area in root coordinates), ClickClient(x, y), ScreenShows(area,
-// check), ScreenTimeout(), Desk() (the backdrop) and Dpy().
+// client area in root coordinates), SizeGrip() (the corner grip of a window
+// the window manager leaves unframed, in client coordinates; empty where
+// there is none), ClickClient(x, y), ScreenShows(area, check),
+// ScreenTimeout(), Desk() (the backdrop) and Dpy().
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,11 +30,17 @@ TYPED_TEST_P(WindowCasesTest, KeyColourShowsAndPassesClicksToWhatLiesBeneath) {
   this->StartApp();
   const Rect client = this->Client();
   const Rect below = {client.x, client.y + toolbar::kHeight, client.width, client.height - toolbar::kHeight};
+  // A grip in the bottom-right corner shows as the window's own: beside it
+  // and above it, the drawing area as everywhere.
+  const Rect grip = this->SizeGrip();
+  const Rect left = {below.x, below.y, below.width - grip.width, below.height};
+  const Rect aboveGrip = {left.x + left.width, below.y, grip.width, below.height - grip.height};
   // No key-colour pixel and no grey halo anywhere under the toolbar: only
   // the ruler's black and the desktop beneath.
   EXPECT_TRUE(this->ScreenShows(below, [&](const ScreenImage& img) {
     return FirstProblem({
-        OnlyColours(img, below, {kBlack, kDesktop}, "drawing area"),
+        OnlyColours(img, left, {kBlack, kDesktop}, "drawing area"),
+        grip.width > 0 ? OnlyColours(img, aboveGrip, {kBlack, kDesktop}, "drawing area above the grip") : "",
         AllPixels(img, {client.x + 60, client.y + toolbar::kHeight, 540, 20}, kDesktop, "above the labels"),
     });
   }));

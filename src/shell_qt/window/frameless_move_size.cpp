@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionSizeGrip>
 #include <QWidget>
+#include <algorithm>
 
 #include "shell_qt/session/session.h"
 #include "shell_qt/x11/frame_watch.h"
@@ -55,10 +56,11 @@ void FramelessMoveSize::HandOver(const QMouseEvent& event, MoveResize what) {
   // The toolkit's own request measures the drag from the last place it
   // saw the pointer at, which under these window managers need not be the
   // press: the window jumped by the press's offset. Sent from the press.
-  const qreal ratio = window_.devicePixelRatioF();
-  const QPointF at = event.position() * ratio;
-  RequestMoveResize(connection_, static_cast<uint32_t>(window_.winId()), static_cast<int>(at.x()),
-                    static_cast<int>(at.y()), what, 1);
+  const QPointF at = event.position() * window_.devicePixelRatioF();
+  // Within the X protocol's coordinates, whatever the event says.
+  auto coordinate = [](qreal v) { return static_cast<int>(std::clamp<qreal>(v, -32768, 32767)); };
+  RequestMoveResize(connection_, static_cast<uint32_t>(window_.winId()), coordinate(at.x()), coordinate(at.y()),
+                    what, 1);
 }
 
 bool FramelessMoveSize::PressOnToolbar(const QMouseEvent& event) {

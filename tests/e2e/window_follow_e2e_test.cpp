@@ -160,13 +160,17 @@ class FollowTest : public AppFixture {
     // After a resize, the old drawing can linger beside the new corner for a
     // while.
     const Rect corner = CornerOf(*c);
-    const Rect below{c->x, c->y + toolbar::kHeight, c->width, c->height - toolbar::kHeight};
+    // Beside the corner grip of an unframed window, and above it.
+    const Rect grip = SizeGrip();
+    const Rect below{c->x, c->y + toolbar::kHeight, c->width - grip.width, c->height - toolbar::kHeight};
+    const Rect aboveGrip{below.x + below.width, below.y, grip.width, below.height - grip.height};
     const Rect beside{c->x + kClientWidth, c->y, c->width - kClientWidth, toolbar::kHeight};
     // Nothing left of an earlier drawing above the labels of the base arm.
     const Rect above{c->x + 60, c->y + toolbar::kHeight, c->width - 60, c->height - toolbar::kHeight - 50};
     const ::testing::AssertionResult drawn = ScreenShows(*c, [&](const ScreenImage& img) {
       return FirstProblem({RulerCornerProblem(img, corner, kBlack, kDesktop),
                            OnlyColours(img, below, {kBlack, kDesktop}, "below the toolbar"),
+                           grip.width > 0 ? OnlyColours(img, aboveGrip, {kBlack, kDesktop}, "above the grip") : "",
                            AllPixels(img, beside, kDesktop, "beside the toolbar"),
                            AllPixels(img, above, kDesktop, "above the base arm's labels")});
     });

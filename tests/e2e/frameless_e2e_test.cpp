@@ -132,9 +132,15 @@ TEST_P(UnframedMoveSizeTest, ADragFromTheBottomRightCornerSizesTheWindowAndTheDr
                    "upright arm"),
          ticks});
   }));
-  // The program keeps the size it was given.
+  // The program keeps the size it was given, and the grip is back in the
+  // new corner.
   CaptureAndBack();
   EXPECT_TRUE(ClientBecomes("back from the capture", sized));
+  const Rect gripNow{sized.x + sized.width - kGrip, sized.y + sized.height - kGrip, kGrip, kGrip};
+  EXPECT_TRUE(ScreenShows(gripNow, [&](const ScreenImage& img) {
+    return CountColour(img, gripNow, kDesktop) == 0 ? std::string()
+                                                    : "the desktop shows in the grip " + RectText(gripNow);
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnframedMoveSizeTest, ::testing::Values("xfwm4", "kwin-no-compositor"),

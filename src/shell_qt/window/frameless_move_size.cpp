@@ -41,7 +41,8 @@ QRect FramelessMoveSize::Grip() const {
 }
 
 void FramelessMoveSize::Recheck() {
-  if (watch_) watch_->Check();
+  // The frame itself is followed through the server's events: this costs
+  // no round trip, on the way into a capture too.
   Update();
 }
 
@@ -53,9 +54,8 @@ void FramelessMoveSize::Update() {
 }
 
 void FramelessMoveSize::HandOver(const QMouseEvent& event, MoveResize what) {
-  // The toolkit's own request measures the drag from the last place it
-  // saw the pointer at, which under these window managers need not be the
-  // press: the window jumped by the press's offset. Sent from the press.
+  // Measured from the press itself: the toolkit's own request takes the
+  // last pointer place it kept, which need not be the press's.
   const QPointF at = event.position() * window_.devicePixelRatioF();
   // Within the X protocol's coordinates, whatever the event says.
   auto coordinate = [](qreal v) { return static_cast<int>(std::clamp<qreal>(v, -32768, 32767)); };

@@ -35,7 +35,8 @@ class FramelessMoveSize {
 
   // The grip in client coordinates while the window has one; else empty.
   QRect Grip() const;
-  // Looks again whether the window has a frame (its border style changed).
+  // The window's border style or its covering the desktop changed: the
+  // grip comes or goes with it.
   void Recheck();
 
   // A press on the toolbar's own background: true when it started a move.

@@ -33,13 +33,13 @@ class X11FrameWatch : public QAbstractNativeEventFilter {
   // The window is on screen without a frame, under a window manager that
   // moves and sizes it when asked (_NET_WM_MOVERESIZE).
   bool UnframedButMovable() const { return unframedButMovable_; }
-  // Looks again now (after the window's border style changed, say).
-  void Check();
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   X11FrameWatch(X11Session& session, QWidget& topLevel, std::function<void()> changed);
+  // Looks again now.
+  void Check();
   // Whether the window manager decorates the mapped client.
   bool Framed(uint32_t client) const;
 

@@ -47,30 +47,73 @@ MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch, const Over
     : session_(session),
       pixelsPerInch_(pixelsPerInch),
       placement_(*this, session, pixelsPerInch),
+      makeSurface_(makeSurface),
       controls_(
           *this, [this](const std::function<void()>& call) { Dispatch(call); },
           [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {
   setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
-  surface_ = makeSurface(
-      *this,
-      OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
-                   [this](QMouseEvent* event) { DrawingAreaMouse(event); },
-                   [this](QWheelEvent* event) { wheelEvent(event); },
-                   [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
-                   // The window is on screen: the connection that entering
-                   // capture waits on can open now without holding up the
-                   // start, and the compositing manager be looked for.
-                   [this] {
-                     if (X11Session* x11 = session_.X11()) {
-                       x11->OpenInBackground();
-                       x11->WatchCompositor();
-                     }
-                   }});
+  const OverlayRoute route = ChooseOverlayRoute(session_);
+  surface_ = makeSurface_(*this, SurfaceHooks());
   form_ = std::make_unique<TForm1>(*this);
   controls_.Build(*form_, surface_->DrawingArea());
   placement_.PlaceAsLaidOut();
+  routeSwitch_ = std::make_unique<RouteSwitch>(
+      session_, route, [this] { return BusyForRebuild(); }, [this] { RebuildSurface(); });
+}
+
+OverlayHooks MainWindow::SurfaceHooks() {
+  return OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
+                      [this](QMouseEvent* event) { DrawingAreaMouse(event); },
+                      [this](QWheelEvent* event) { wheelEvent(event); },
+                      [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
+                      // The window is on screen: the connection that entering
+                      // capture waits on can open now without holding up the
+                      // start, and the compositing manager be looked for.
+                      [this] {
+                        if (X11Session* x11 = session_.X11()) {
+                          x11->OpenInBackground();
+                          x11->WatchCompositor();
+                        }
+                      }};
+}
+
+bool MainWindow::BusyForRebuild() const {
+  return placement_.CoversDesktop() || IsCaptureMode(form_->Mode) || QApplication::activeModalWidget() != nullptr;
+}
+
+void MainWindow::RebuildSurface() {
+  const bool shown = isVisible();
+  const bool minimized = isMinimized(), maximized = isMaximized();
+  const bool active = isActiveWindow();
+  const QRect client = geometry();
+  QWidget* const focused = focusWidget();
+  surface_->Flush();
+  // Hidden first: a window Qt still counts as shown is not shown again.
+  if (shown) hide();
+  // The old surface takes its drawing area and the X resources it set on
+  // the old native window with it; the toolkit then makes that window anew
+  // with the visual the new surface asks for (a 32-bit one where it makes
+  // the window translucent).
+  surface_.reset();
+  destroy(true, true);
+  setAttribute(Qt::WA_TranslucentBackground, false);
+  setAttribute(Qt::WA_NoSystemBackground, false);
+  surface_ = makeSurface_(*this, SurfaceHooks());
+  controls_.SetDrawingArea(surface_->DrawingArea());
+  setGeometry(client);
+  surface_->Resize(client.size(), placement_.CoversDesktop());
+  if (shown) {
+    if (minimized)
+      showMinimized();
+    else if (maximized)
+      showMaximized();
+    else
+      show();
+  }
+  if (focused) focused->setFocus(Qt::OtherFocusReason);
+  if (active) activateWindow();
 }
 
 MainWindow::~MainWindow() {
@@ -104,7 +147,11 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
 
 void MainWindow::SetWindowState(TWindowState state) { placement_.SetWindowState(state); }
 
-void MainWindow::SetTransparentColor(bool on) { surface_->SetSeeThrough(on); }
+void MainWindow::SetTransparentColor(bool on) {
+  surface_->SetSeeThrough(on);
+  // Back from a capture: a route change that waited for it is made now.
+  if (on && routeSwitch_) routeSwitch_->CheckSoon();
+}
 
 void MainWindow::SetActiveControl(TControl& control) { controls_.Focus(control); }
 
@@ -128,6 +175,8 @@ std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<Qt
 
 void MainWindow::ShowError(const std::string& message) {
   ShowErrorBox(this, message);
+  // A route change that waited for the box is made now.
+  if (routeSwitch_) routeSwitch_->CheckSoon();
 }
 
 void MainWindow::DrawingAreaMouse(QMouseEvent* event) {

@@ -13,6 +13,7 @@
 #include "shell_qt/window/native_controls.h"
 #include "shell_qt/see_through/make_overlay_surface.h"
 #include "shell_qt/see_through/overlay_surface.h"
+#include "shell_qt/window/route_switch.h"
 #include "shell_qt/window/window_placement.h"
 
 namespace glasslate {
@@ -83,6 +84,17 @@ class MainWindow : public QWidget, public Host {
   void DrawingAreaMouse(QMouseEvent* event);
   // A key pressed in a control, or in the window (focused null).
   void SendKeyDown(TControl* focused, QKeyEvent* event);
+  // What the surface asks of this window.
+  OverlayHooks SurfaceHooks();
+  // The window cannot be made anew now: a capture covers the desktop (its
+  // picture and live measurement are in the back buffer only), or a
+  // message box over it waits.
+  bool BusyForRebuild() const;
+  // Makes the native window and its surface anew for the session's route
+  // (a new visual), with the drawing area handed to the controls, the
+  // window's place, size, state and focus as they were, and the drawing
+  // redrawn from the form.
+  void RebuildSurface();
 
   // Its X11 side, when there is one, holds the connection the window
   // manager is waited on through and the desktop read from: the form's
@@ -92,11 +104,15 @@ class MainWindow : public QWidget, public Host {
   // The per-user settings file.
   RegFileRegistry registry_{DefaultRegistryFilePath()};
   WindowPlacement placement_;
+  // Makes the surface, again when the route changes.
+  OverlaySurfaceMaker makeSurface_;
   // Outlives the form, which draws on its canvas.
   std::unique_ptr<OverlaySurface> surface_;
   // Outlives the form, whose controls' Changed callbacks call into it.
   NativeControls controls_;
   std::unique_ptr<TForm1> form_;
+  // Made last: it may rebuild the surface once the form is there.
+  std::unique_ptr<RouteSwitch> routeSwitch_;
 };
 
 }  // namespace glasslate

@@ -208,6 +208,49 @@ TEST_P(CompositorSwitchTest, StoppingLeavesNoKeyPixelBlackAndTheEntryFieldItsFoc
   EXPECT_EQ(EditText(toolbar::kEdit2), "75");
 }
 
+// Started during a capture, the change waits for its end: the frozen
+// picture stays, and the window given back is the new route's.
+TEST_P(CompositorSwitchTest, StartedDuringACaptureTheWindowFollowsOnLeavingIt) {
+  StartApp();
+  const Rect before = Client();
+  Click(toolbar::kMesure);
+  ASSERT_TRUE(Eventually("the window covers the whole screen", [&] {
+    const Rect c = Client();
+    return c.x == 0 && c.y == 0 && c.width == Session().Width() && c.height == Session().Height();
+  }));
+  ASSERT_NO_FATAL_FAILURE(StartCompositor());
+  constexpr uint32_t kOtherDesktop = 0x4060A0;
+  Desk().Fill(kOtherDesktop);
+  const Rect probe = {1500, 900, 20, 20};
+  EXPECT_TRUE(ScreenShows({0, 0, Session().Width(), Session().Height()}, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, probe, kDesktop, "the frozen desktop"),
+        AllPixels(img, {before.x, before.y + 20, 1, 60}, kBlack, "the ruler's upright arm in the picture"),
+    });
+  }));
+
+  Click(toolbar::kLine);
+  EXPECT_TRUE(Eventually("the window is back at its place and size, translucent", [&] {
+    const Rect c = Client();
+    return c.x == before.x && c.y == before.y && c.width == before.width && c.height == before.height &&
+           AppDepth() == 32;
+  })) << "client now at " << Client().x << "," << Client().y << " " << Client().width << "x" << Client().height
+      << ", depth " << AppDepth();
+  const Rect drawing = Drawing();
+  EXPECT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+    return FirstProblem({
+        AllPixels(img, {drawing.x, drawing.y, 1, drawing.height}, kBlack, "the ruler's upright arm"),
+        AllPixels(img, {drawing.x + 60, drawing.y, 540, 20}, kOtherDesktop, "the live desktop above the labels"),
+    });
+  }));
+  Desk().TakePresses();
+  ClickClient(0, 50);
+  ClickClient(100, 60);
+  const std::vector<Press> presses = Desk().WaitForPresses(ScreenTimeout());
+  ASSERT_EQ(presses.size(), 1u) << "only the click on the see-through pixel should reach the desktop";
+  EXPECT_EQ(presses[0].rootX, before.x + 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Openbox, CompositorSwitchTest,
     ::testing::Values(CompositorCase{"xcompmgr", {"xcompmgr"}},

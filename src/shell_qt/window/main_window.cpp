@@ -35,7 +35,11 @@ uint16_t VirtualKey(int qtKey) {
 
 template <typename F>
 void MainWindow::Dispatch(F&& f) {
+  ++handlersRunning_;
   RunHandler(*this, std::forward<F>(f));
+  // A route change that waited for the handler (for the capture it left,
+  // the message box it showed) is made once it is done.
+  if (--handlersRunning_ == 0 && routeSwitch_) routeSwitch_->CheckSoonIfWaiting();
 }
 
 MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch)
@@ -80,7 +84,8 @@ OverlayHooks MainWindow::SurfaceHooks() {
 }
 
 bool MainWindow::BusyForRebuild() const {
-  return placement_.CoversDesktop() || IsCaptureMode(form_->Mode) || QApplication::activeModalWidget() != nullptr;
+  return handlersRunning_ > 0 || placement_.CoversDesktop() || IsCaptureMode(form_->Mode) ||
+         QApplication::activeModalWidget() != nullptr;
 }
 
 void MainWindow::RebuildSurface() {
@@ -147,11 +152,7 @@ void MainWindow::SetBorderStyle(TBorderStyle style) {
 
 void MainWindow::SetWindowState(TWindowState state) { placement_.SetWindowState(state); }
 
-void MainWindow::SetTransparentColor(bool on) {
-  surface_->SetSeeThrough(on);
-  // Back from a capture: a route change that waited for it is made now.
-  if (on && routeSwitch_) routeSwitch_->CheckSoon();
-}
+void MainWindow::SetTransparentColor(bool on) { surface_->SetSeeThrough(on); }
 
 void MainWindow::SetActiveControl(TControl& control) { controls_.Focus(control); }
 
@@ -175,8 +176,6 @@ std::unique_ptr<TBitmap> MainWindow::CreateBitmap() { return std::make_unique<Qt
 
 void MainWindow::ShowError(const std::string& message) {
   ShowErrorBox(this, message);
-  // A route change that waited for the box is made now.
-  if (routeSwitch_) routeSwitch_->CheckSoon();
 }
 
 void MainWindow::DrawingAreaMouse(QMouseEvent* event) {

@@ -86,9 +86,10 @@ class MainWindow : public QWidget, public Host {
   void SendKeyDown(TControl* focused, QKeyEvent* event);
   // What the surface asks of this window.
   OverlayHooks SurfaceHooks();
-  // The window cannot be made anew now: a capture covers the desktop (its
-  // picture and live measurement are in the back buffer only), or a
-  // message box over it waits.
+  // The window cannot be made anew now: a handler of the form runs (one
+  // may wait in a message box, or on the desktop's picture), or a capture
+  // covers the desktop (its picture and live measurement are in the back
+  // buffer only).
   bool BusyForRebuild() const;
   // Makes the native window and its surface anew for the session's route
   // (a new visual), with the drawing area handed to the controls, the
@@ -111,6 +112,8 @@ class MainWindow : public QWidget, public Host {
   // Outlives the form, whose controls' Changed callbacks call into it.
   NativeControls controls_;
   std::unique_ptr<TForm1> form_;
+  // Handlers of the form running, one within another.
+  int handlersRunning_ = 0;
   // Made last: it may rebuild the surface once the form is there.
   std::unique_ptr<RouteSwitch> routeSwitch_;
 };

@@ -29,11 +29,9 @@ void RouteSwitch::CheckSoon() {
 void RouteSwitch::Check() {
   // The state as it is now, not as each change said.
   const OverlayRoute wanted = ChooseOverlayRoute(session_);
-  switch (NextRouteStep(shown_, wanted, busy_())) {
-    case RouteStep::kStay:
-    case RouteStep::kWait: return;
-    case RouteStep::kRebuild: break;
-  }
+  const RouteStep step = NextRouteStep(shown_, wanted, busy_());
+  waiting_ = step == RouteStep::kWait;
+  if (step != RouteStep::kRebuild) return;
   shown_ = wanted;
   rebuild_();
 }

@@ -2,9 +2,9 @@
 // runs: when the see-through route the session now calls for is not the
 // one the window shows, the window is made anew for it. The look waits for
 // the event loop, so a manager that starts and stops again meanwhile costs
-// nothing; and it waits while the window cannot be made anew (a capture
-// covering the desktop, a message box open), to be looked at again when
-// that ends.
+// nothing; and it waits while the window cannot be made anew (a handler
+// of the form running, a capture covering the desktop, a message box
+// open), to be looked at again when that ends.
 #pragma once
 
 #include <QObject>
@@ -36,6 +36,10 @@ class RouteSwitch : public QObject {
 
   // Looks once the event loop gets to it, however often asked until then.
   void CheckSoon();
+  // The same, if the last look waited.
+  void CheckSoonIfWaiting() {
+    if (waiting_) CheckSoon();
+  }
   OverlayRoute Shown() const { return shown_; }
 
  private:
@@ -46,6 +50,7 @@ class RouteSwitch : public QObject {
   std::function<bool()> busy_;
   std::function<void()> rebuild_;
   bool queued_ = false;
+  bool waiting_ = false;
 };
 
 }  // namespace glasslate

@@ -156,6 +156,29 @@ class CompositorSwitchTest : public AppFixture, public ::testing::WithParamInter
     ASSERT_TRUE(Eventually("the program's window is active", [&] { return ActiveWindow(Dpy()) == AppWindow(); }));
   }
 
+  int RootChildren() {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Dpy(), Session().Root(), &root, &parent, &children, &count)) return -1;
+    if (children) XFree(children);
+    return static_cast<int>(count);
+  }
+  // The root's children named as the program's drawing window is, mapped
+  // or not: one while the shaped route shows, none on the translucent
+  // route; any more were left behind.
+  int DrawingWindows() {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Dpy(), Session().Root(), &root, &parent, &children, &count)) return -1;
+    int found = 0;
+    for (unsigned i = 0; i < count; ++i)
+      if (WindowTitle(Dpy(), children[i]) == "drawing area") ++found;
+    if (children) XFree(children);
+    return found;
+  }
+
   std::unique_ptr<Process> compositor_;
   std::vector<uint32_t> reference_;
   Rect client_{};
@@ -249,6 +272,44 @@ TEST_P(CompositorSwitchTest, StartedDuringACaptureTheWindowFollowsOnLeavingIt) {
   const std::vector<Press> presses = Desk().WaitForPresses(ScreenTimeout());
   ASSERT_EQ(presses.size(), 1u) << "only the click on the see-through pixel should reach the desktop";
   EXPECT_EQ(presses[0].rootX, before.x + 100);
+}
+
+// A manager's selection taken and let go many times over, in bursts
+// before the program gets to it and one change after another: the program
+// ends on the route of the last state, with no window of an earlier one
+// left, and follows a real manager after it.
+TEST_P(CompositorSwitchTest, FlappingEndsOnTheLastStateWithNothingLeftBehind) {
+  StartApp();
+  ASSERT_NO_FATAL_FAILURE(ShowCircleGauge());
+  ASSERT_EQ(DrawingWindows(), 1);
+  const int rootChildren = RootChildren();
+  auto take = [&] {
+    const Window owner = XCreateSimpleWindow(Dpy(), Session().Root(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(Dpy(), Selection(), owner, CurrentTime);
+    XSync(Dpy(), False);
+    return owner;
+  };
+  auto letGo = [&](Window owner) {
+    XDestroyWindow(Dpy(), owner);
+    XSync(Dpy(), False);
+  };
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 10; ++i) letGo(take());
+    const Window owner = take();
+    ASSERT_TRUE(Eventually("the window follows the selection taken", [&] { return AppDepth() == 32; }));
+    letGo(owner);
+    ASSERT_TRUE(Eventually("the window follows the selection let go", [&] { return AppDepth() == 24; }));
+  }
+  ExpectWindowAsBefore(24);
+  EXPECT_EQ(DrawingWindows(), 1);
+  EXPECT_TRUE(Eventually("the root has as many children as before", [&] { return RootChildren() == rootChildren; }))
+      << RootChildren() << " now, " << rootChildren << " before";
+  EXPECT_FALSE(App().Proc().Poll()) << "the program ended";
+
+  ASSERT_NO_FATAL_FAILURE(StartCompositor());
+  ExpectWindowAsBefore(32);
+  EXPECT_TRUE(Eventually("no drawing window is left", [&] { return DrawingWindows() == 0; }));
+  EXPECT_EQ(EditText(toolbar::kEdit2), "7");
 }
 
 INSTANTIATE_TEST_SUITE_P(

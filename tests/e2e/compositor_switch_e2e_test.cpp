@@ -32,30 +32,17 @@ void PrintTo(const CompositorCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr uint32_t kRaisedRed = 0xB22222;
 
-class CompositorSwitchTest : public AppFixture, public ::testing::WithParamInterface<CompositorCase> {
+class CompositorSwitchFixture : public AppFixture {
  protected:
-  CompositorSwitchTest() { desktop_ = "openbox"; }
 
   Atom Selection() {
     return XInternAtom(Dpy(), ("_NET_WM_CM_S" + std::to_string(DefaultScreen(Dpy()))).c_str(), False);
   }
 
-  // Starts the case's compositing manager and waits until it composites.
-  void StartCompositor() {
-    ProcessOptions options;
-    options.argv = GetParam().argv;
-    options.env["DISPLAY"] = Session().DisplayName();
-    options.logPath = ArtifactDir() + "/" + GetParam().name + ".log";
-    compositor_ = std::make_unique<Process>(options);
-    ASSERT_TRUE(Eventually(std::string(GetParam().name) + " composites", [&] {
-      return XGetSelectionOwner(Dpy(), Selection()) != None && RootChildrenRedirected(Dpy());
-    }));
-  }
-  void StopCompositor() {
-    compositor_.reset();
-    ASSERT_TRUE(Eventually("the compositing manager is gone", [&] {
-      return XGetSelectionOwner(Dpy(), Selection()) == None && !RootChildrenRedirected(Dpy());
-    }));
+  ::testing::AssertionResult Compositing(bool on) {
+    return Eventually(on ? "a compositing manager composites" : "no compositing manager runs", [&] {
+      return (XGetSelectionOwner(Dpy(), Selection()) != None) == on && RootChildrenRedirected(Dpy()) == on;
+    });
   }
 
   int AppDepth() {
@@ -179,10 +166,31 @@ class CompositorSwitchTest : public AppFixture, public ::testing::WithParamInter
     return found;
   }
 
-  std::unique_ptr<Process> compositor_;
   std::vector<uint32_t> reference_;
   Rect client_{};
   std::optional<Spot> ink_, key_;
+};
+
+// On openbox, with a compositing manager of the case's started and stopped
+// by the test.
+class CompositorSwitchTest : public CompositorSwitchFixture, public ::testing::WithParamInterface<CompositorCase> {
+ protected:
+  CompositorSwitchTest() { desktop_ = "openbox"; }
+
+  void StartCompositor() {
+    ProcessOptions options;
+    options.argv = GetParam().argv;
+    options.env["DISPLAY"] = Session().DisplayName();
+    options.logPath = ArtifactDir() + "/" + GetParam().name + ".log";
+    compositor_ = std::make_unique<Process>(options);
+    ASSERT_TRUE(Compositing(true)) << GetParam().name;
+  }
+  void StopCompositor() {
+    compositor_.reset();
+    ASSERT_TRUE(Compositing(false));
+  }
+
+  std::unique_ptr<Process> compositor_;
 };
 
 TEST_P(CompositorSwitchTest, StartingAndStoppingLeavesTheWindowSeeThroughClickThroughAndOnTop) {
@@ -233,7 +241,7 @@ TEST_P(CompositorSwitchTest, StoppingLeavesNoKeyPixelBlackAndTheEntryFieldItsFoc
 
 // Started during a capture, the change waits for its end: the frozen
 // picture stays, and the window given back is the new route's.
-TEST_P(CompositorSwitchTest, StartedDuringACaptureTheWindowFollowsOnLeavingIt) {
+TEST_P(CompositorSwitchTest, StartedDuringACaptureItIsFollowedOnLeavingIt) {
   StartApp();
   const Rect before = Client();
   Click(toolbar::kMesure);

@@ -19,6 +19,7 @@
 #include "x_composite.h"
 
 #include <X11/Xlib.h>  // after the test headers: it defines None and Bool
+#include <X11/Xutil.h>
 
 namespace e2e {
 namespace {
@@ -318,6 +319,30 @@ TEST_P(CompositorSwitchTest, FlappingEndsOnTheLastStateWithNothingLeftBehind) {
   ExpectWindowAsBefore(32);
   EXPECT_TRUE(Eventually("no drawing window is left", [&] { return DrawingWindows() == 0; }));
   EXPECT_EQ(EditText(toolbar::kEdit2), "7");
+}
+
+// Minimised when a manager starts, the window stays minimised, nothing of
+// it on the screen, and comes back at its place, translucent, see-through,
+// click-through and drawn.
+TEST_P(CompositorSwitchTest, MinimisedItStaysSoAndComesBackOnTheNewRoute) {
+  StartApp();
+  ASSERT_NO_FATAL_FAILURE(ShowCircleGauge());
+  const Window window = AppWindow();
+  auto iconic = [&] {
+    const std::vector<long> state = LongProperty(Dpy(), window, "WM_STATE");
+    return !state.empty() && state[0] == IconicState;
+  };
+  RequestIconify(Dpy(), window);
+  ASSERT_TRUE(Eventually("the window manager marks the window iconic", [&] { return iconic(); }));
+  ASSERT_NO_FATAL_FAILURE(StartCompositor());
+  const Rect area{client_.x - 10, client_.y - 30, client_.width + 20, client_.height + 40};
+  EXPECT_TRUE(ScreenShows(area, [&](const ScreenImage& img) {
+    return AllPixels(img, area, kDesktop, "where the minimised window was");
+  }));
+  EXPECT_TRUE(iconic()) << "still minimised";
+
+  RequestActivate(Dpy(), window);
+  ExpectWindowAsBefore(32);
 }
 
 INSTANTIATE_TEST_SUITE_P(

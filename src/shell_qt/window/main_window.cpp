@@ -85,12 +85,12 @@ OverlayHooks MainWindow::SurfaceHooks() {
 
 bool MainWindow::BusyForRebuild() const {
   return handlersRunning_ > 0 || placement_.CoversDesktop() || IsCaptureMode(form_->Mode) ||
-         QApplication::activeModalWidget() != nullptr;
+         QApplication::activeModalWidget() != nullptr || isMinimized();
 }
 
 void MainWindow::RebuildSurface() {
   const bool shown = isVisible();
-  const bool minimized = isMinimized(), maximized = isMaximized();
+  const bool maximized = isMaximized();
   const bool active = isActiveWindow();
   const QRect client = geometry();
   QWidget* const focused = focusWidget();
@@ -110,9 +110,7 @@ void MainWindow::RebuildSurface() {
   setGeometry(client);
   surface_->Resize(client.size(), placement_.CoversDesktop());
   if (shown) {
-    if (minimized)
-      showMinimized();
-    else if (maximized)
+    if (maximized)
       showMaximized();
     else
       show();
@@ -226,6 +224,13 @@ void MainWindow::showEvent(QShowEvent* event) {
   // the window manager takes the window with its shape, and the expose
   // only has to put the drawing.
   surface_->DrawIfStale();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Restored: a route change that waited while it was minimised is made.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized() && routeSwitch_)
+    routeSwitch_->CheckSoonIfWaiting();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -78,6 +78,7 @@ class MainWindow : public QWidget, public Host {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The mouse over the drawing area, passed to the paint box model.
@@ -87,14 +88,16 @@ class MainWindow : public QWidget, public Host {
   // What the surface asks of this window.
   OverlayHooks SurfaceHooks();
   // The window cannot be made anew now: a handler of the form runs (one
-  // may wait in a message box, or on the desktop's picture), or a capture
+  // may wait in a message box, or on the desktop's picture), a capture
   // covers the desktop (its picture and live measurement are in the back
-  // buffer only).
+  // buffer only), or it is minimised (a window manager takes a new window
+  // minimised only where it places it itself; nothing of it shows
+  // meanwhile).
   bool BusyForRebuild() const;
   // Makes the native window and its surface anew for the session's route
   // (a new visual), with the drawing area handed to the controls, the
-  // window's place, size, state and focus as they were, and the drawing
-  // redrawn from the form.
+  // window's place, size, maximised state and focus as they were, and the
+  // drawing redrawn from the form.
   void RebuildSurface();
 
   // Its X11 side, when there is one, holds the connection the window

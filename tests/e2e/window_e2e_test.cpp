@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "screen_checks.h"
 #include "window_cases.h"
+#include "x_composite.h"
 
 namespace e2e {
 namespace {
@@ -161,10 +162,11 @@ TEST_F(LargeWindowTest, ABurstOfStepsEndsOnTheLastStep) {
 }
 
 // Without a compositing manager the program takes its drawing off the
-// screen while it reshapes it, and puts it back whole; with one it reshapes
-// in place. Both ways end on the same pixels: the same offset drawn once
-// each way, on the same desktop, where the test claims the compositing
-// manager's selection for the second.
+// screen while it reshapes it, and puts it back whole; with one the window
+// is translucent and only its input shape changes, in place. Both ways end
+// on the same pixels: the same offset drawn once each way, on the same
+// desktop, where the test starts a compositing manager (xcompmgr) for the
+// second, which the running program follows.
 TEST_F(LargeWindowTest, ReshapedInPlaceOrOffTheScreenTheDrawingIsTheSame) {
   Rect drawing;
   ASSERT_NO_FATAL_FAILURE(ShowLargeProtractor(drawing));
@@ -184,12 +186,20 @@ TEST_F(LargeWindowTest, ReshapedInPlaceOrOffTheScreenTheDrawingIsTheSame) {
 
   const Atom selection = XInternAtom(Dpy(), "_NET_WM_CM_S0", False);
   ASSERT_EQ(XGetSelectionOwner(Dpy(), selection), None) << "this desktop runs a compositing manager already";
-  const Window owner = XCreateSimpleWindow(Dpy(), Session().Root(), 0, 0, 1, 1, 0, 0, 0);
-  XSetSelectionOwner(Dpy(), selection, owner, CurrentTime);
-  XSync(Dpy(), False);
+  ProcessOptions compositor;
+  compositor.argv = {"xcompmgr"};
+  compositor.env["DISPLAY"] = Session().DisplayName();
+  compositor.logPath = ArtifactDir() + "/xcompmgr.log";
+  Process xcompmgr(compositor);
+  ASSERT_TRUE(Eventually("xcompmgr composites and the window is translucent", [&] {
+    XWindowAttributes attributes{};
+    return XGetSelectionOwner(Dpy(), selection) != None && RootChildrenRedirected(Dpy()) &&
+           XGetWindowAttributes(Dpy(), AppWindow(), &attributes) && attributes.depth == 32;
+  }));
+  ASSERT_TRUE(ScreenShows(drawing, [&](const ScreenImage& img) {
+    return Same(img, atZero) ? std::string() : std::string("the translucent window does not show offset 0 as before");
+  }));
   const ScreenImage inPlace = drawnAt("0.7", atZero);
-  XDestroyWindow(Dpy(), owner);
-  XSync(Dpy(), False);
   EXPECT_TRUE(Same(inPlace, offTheScreen)) << "offset 0.7 reshaped in place differs from the one reshaped off the screen";
 }
 

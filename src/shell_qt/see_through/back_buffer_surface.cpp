@@ -27,7 +27,9 @@ BackBufferSurface::BackBufferSurface(const Session& session, QWidget& window, in
       hooks_.wheel);
 }
 
-BackBufferSurface::~BackBufferSurface() = default;
+// Its paints and input call into this surface: a window that gets a new
+// surface keeps none of the old one's drawing area.
+BackBufferSurface::~BackBufferSurface() { delete drawingArea_.data(); }
 
 QWidget& BackBufferSurface::DrawingArea() { return *drawingArea_; }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <cstdint>
 
@@ -113,7 +114,8 @@ class BackBufferSurface : public OverlaySurface {
   OverlayHooks hooks_;
   QImage backBuffer_;
   QtCanvas canvas_;
-  DrawingAreaWidget* drawingArea_ = nullptr;
+  // Goes with the surface, unless its window took it first.
+  QPointer<DrawingAreaWidget> drawingArea_;
   // The tiles drawn on since the last fill with the key, and the toolbar.
   QRegion shapeTiles_;
   QRegion shape_;

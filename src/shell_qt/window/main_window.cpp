@@ -36,7 +36,11 @@ uint16_t VirtualKey(int qtKey) {
 
 template <typename F>
 void MainWindow::Dispatch(F&& f) {
+  ++handlersRunning_;
   RunHandler(*this, std::forward<F>(f));
+  // A route change that waited for the handler (for the capture it left,
+  // the message box it showed) is made once it is done.
+  if (--handlersRunning_ == 0 && routeSwitch_) routeSwitch_->CheckSoonIfWaiting();
 }
 
 MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch)
@@ -55,31 +59,73 @@ MainWindow::MainWindow(const Session& session, int32_t pixelsPerInch, const Over
             if (surface_) surface_->GripChanged();
             update();
           }),
+      makeSurface_(makeSurface),
       controls_(
           *this, [this](const std::function<void()>& call) { Dispatch(call); },
           [this](TControl& focused, QKeyEvent* event) { SendKeyDown(&focused, event); }) {
   setWindowTitle(QString::fromUtf8(kWindowLayout.caption));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setFocusPolicy(Qt::StrongFocus);
-  surface_ = makeSurface(
-      *this,
-      OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
-                   [this](QMouseEvent* event) { DrawingAreaMouse(event); },
-                   [this](QWheelEvent* event) { wheelEvent(event); },
-                   [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
-                   // The window is on screen: the connection that entering
-                   // capture waits on can open now without holding up the
-                   // start, and the compositing manager be looked for.
-                   [this] {
-                     if (X11Session* x11 = session_.X11()) {
-                       x11->OpenInBackground();
-                       x11->WatchCompositor();
-                     }
-                   },
-                   [this] { return moveSize_.Grip(); }});
+  const OverlayRoute route = ChooseOverlayRoute(session_);
+  surface_ = makeSurface_(*this, SurfaceHooks());
   form_ = std::make_unique<TForm1>(*this);
   controls_.Build(*form_, surface_->DrawingArea());
   placement_.PlaceAsLaidOut();
+  routeSwitch_ = std::make_unique<RouteSwitch>(
+      session_, route, [this] { return BusyForRebuild(); }, [this] { RebuildSurface(); });
+}
+
+OverlayHooks MainWindow::SurfaceHooks() {
+  return OverlayHooks{[this] { Dispatch([&] { form_->FormPaint(*form_); }); },
+                      [this](QMouseEvent* event) { DrawingAreaMouse(event); },
+                      [this](QWheelEvent* event) { wheelEvent(event); },
+                      [this] { return controls_.NativeOf(form_->Panel8).geometry(); },
+                      // The window is on screen: the connection that entering
+                      // capture waits on can open now without holding up the
+                      // start, and the compositing manager be looked for.
+                      [this] {
+                        if (X11Session* x11 = session_.X11()) {
+                          x11->OpenInBackground();
+                          x11->WatchCompositor();
+                        }
+                      },
+                      [this] { return moveSize_.Grip(); }};
+}
+
+bool MainWindow::BusyForRebuild() const {
+  return handlersRunning_ > 0 || placement_.CoversDesktop() || IsCaptureMode(form_->Mode) ||
+         QApplication::activeModalWidget() != nullptr || isMinimized();
+}
+
+void MainWindow::RebuildSurface() {
+  const bool shown = isVisible();
+  const bool maximized = isMaximized();
+  const bool active = isActiveWindow();
+  const QRect client = geometry();
+  QWidget* const focused = focusWidget();
+  surface_->Flush();
+  // Hidden first: a window Qt still counts as shown is not shown again.
+  if (shown) hide();
+  // The old surface takes its drawing area and the X resources it set on
+  // the old native window with it; the toolkit then makes that window anew
+  // with the visual the new surface asks for (a 32-bit one where it makes
+  // the window translucent).
+  surface_.reset();
+  destroy(true, true);
+  setAttribute(Qt::WA_TranslucentBackground, false);
+  setAttribute(Qt::WA_NoSystemBackground, false);
+  surface_ = makeSurface_(*this, SurfaceHooks());
+  controls_.SetDrawingArea(surface_->DrawingArea());
+  setGeometry(client);
+  surface_->Resize(client.size(), placement_.CoversDesktop());
+  if (shown) {
+    if (maximized)
+      showMaximized();
+    else
+      show();
+  }
+  if (focused) focused->setFocus(Qt::OtherFocusReason);
+  if (active) activateWindow();
 }
 
 MainWindow::~MainWindow() {
@@ -201,6 +247,13 @@ void MainWindow::showEvent(QShowEvent* event) {
   // the window manager takes the window with its shape, and the expose
   // only has to put the drawing.
   surface_->DrawIfStale();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Restored: a route change that waited while it was minimised is made.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized() && routeSwitch_)
+    routeSwitch_->CheckSoonIfWaiting();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -14,6 +14,7 @@
 #include "shell_qt/window/native_controls.h"
 #include "shell_qt/see_through/make_overlay_surface.h"
 #include "shell_qt/see_through/overlay_surface.h"
+#include "shell_qt/window/route_switch.h"
 #include "shell_qt/window/window_placement.h"
 
 namespace glasslate {
@@ -80,12 +81,27 @@ class MainWindow : public QWidget, public Host {
   void moveEvent(QMoveEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The mouse over the drawing area, passed to the paint box model.
   void DrawingAreaMouse(QMouseEvent* event);
   // A key pressed in a control, or in the window (focused null).
   void SendKeyDown(TControl* focused, QKeyEvent* event);
+  // What the surface asks of this window.
+  OverlayHooks SurfaceHooks();
+  // The window cannot be made anew now: a handler of the form runs (one
+  // may wait in a message box, or on the desktop's picture), a capture
+  // covers the desktop (its picture and live measurement are in the back
+  // buffer only), or it is minimised (a window manager takes a new window
+  // minimised only where it places it itself; nothing of it shows
+  // meanwhile).
+  bool BusyForRebuild() const;
+  // Makes the native window and its surface anew for the session's route
+  // (a new visual), with the drawing area handed to the controls, the
+  // window's place, size, maximised state and focus as they were, and the
+  // drawing redrawn from the form.
+  void RebuildSurface();
 
   // Its X11 side, when there is one, holds the connection the window
   // manager is waited on through and the desktop read from: the form's
@@ -98,11 +114,17 @@ class MainWindow : public QWidget, public Host {
   // Where the window manager leaves the window unframed: moved from the
   // toolbar, sized from a corner grip.
   FramelessMoveSize moveSize_;
+  // Makes the surface, again when the route changes.
+  OverlaySurfaceMaker makeSurface_;
   // Outlives the form, which draws on its canvas.
   std::unique_ptr<OverlaySurface> surface_;
   // Outlives the form, whose controls' Changed callbacks call into it.
   NativeControls controls_;
   std::unique_ptr<TForm1> form_;
+  // Handlers of the form running, one within another.
+  int handlersRunning_ = 0;
+  // Made last: it may rebuild the surface once the form is there.
+  std::unique_ptr<RouteSwitch> routeSwitch_;
 };
 
 }  // namespace glasslate

@@ -143,6 +143,13 @@ void NativeControls::Build(TForm1& form, QWidget& drawingArea) {
   if (!drawingArea.isWindow()) drawingArea.lower();
 }
 
+void NativeControls::SetDrawingArea(QWidget& drawingArea) {
+  natives_[&form_->PaintBox1] = &drawingArea;
+  drawingArea.setFocusPolicy(Qt::NoFocus);
+  if (!drawingArea.isWindow()) drawingArea.lower();
+  ShowModel(form_->PaintBox1);
+}
+
 void NativeControls::ShowControls() {
   heldBack_ = false;
   for (TControl* model : form_->Controls()) ShowModel(*model);

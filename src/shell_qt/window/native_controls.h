@@ -29,6 +29,9 @@ class NativeControls : public QObject {
   // `drawingArea`, and sets the tab order as laid out. Until ShowControls,
   // the controls are placed but hidden.
   void Build(TForm1& form, QWidget& drawingArea);
+  // The drawing area is now `drawingArea` (a new surface's), the old one
+  // gone.
+  void SetDrawingArea(QWidget& drawingArea);
   // Shows every control as its model stands, and draws the toolbar once off
   // screen: its first paint on screen then finds the glyphs and the style's
   // pieces made.

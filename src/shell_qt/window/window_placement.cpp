@@ -8,6 +8,7 @@
 
 #include "app/layout.h"
 #include "shell_qt/session/session.h"
+#include "shell_qt/x11/client_place.h"
 #include "shell_qt/x11/configure_wait.h"
 
 namespace glasslate {
@@ -40,10 +41,39 @@ void WindowPlacement::BoundToDesktop() {
   if (width > 0 && height > 0) window_.setMaximumSize(width, height);
 }
 
+QMargins WindowPlacement::Decoration() const {
+  return borderStyle_ == TBorderStyle::bsNone ? QMargins() : decoration_;
+}
+
+const QRect& WindowPlacement::Bounds() const {
+  FollowServer();
+  return bounds_;
+}
+
+void WindowPlacement::FollowServer() const {
+  X11Session* x11 = session_.X11();
+  if (!x11 || session_.ToolkitOnWayland() || coversDesktop_ || !window_.isVisible()) return;
+  // Qt learns of a move only from a report on the window itself, and skips
+  // a report of the place it last asked for: a move by another client just
+  // after one of ours is taken for a stale report and dropped, and a frame
+  // moved without a report to the client is never heard of.
+  const std::optional<X11ClientPlace> place = ClientPlaceOnServer(*x11, window_.internalWinId());
+  if (!place) return;
+  const QRect client(place->x, place->y, place->width, place->height);
+  // A place asked for that the window manager has yet to handle is where
+  // the window is meant to be; without a window manager the server has
+  // applied it already, and what it reports came after.
+  if (requestedClient_ && client != *requestedClient_ && place->redirected &&
+      requestedAt_.elapsed() < kRequestPatienceMs)
+    return;
+  requestedClient_.reset();
+  bounds_ = client.marginsAdded(Decoration());
+}
+
 void WindowPlacement::RequestBounds() {
   requesting_ = true;
   // Bounds are outer; Qt places the client area, so take the decoration off.
-  const QMargins decoration = borderStyle_ == TBorderStyle::bsNone ? QMargins() : decoration_;
+  const QMargins decoration = Decoration();
   const QRect client(bounds_.x() + decoration.left(), bounds_.y() + decoration.top(),
                      std::max(1, bounds_.width() - decoration.left() - decoration.right()),
                      std::max(1, bounds_.height() - decoration.top() - decoration.bottom()));

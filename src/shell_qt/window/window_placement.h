@@ -34,9 +34,12 @@ class WindowPlacement {
   // Keeps the window's client area within the desktop's size.
   void BoundToDesktop();
 
-  // The window's outer bounds, as last set or as the window manager last
-  // reported them.
-  const QRect& Bounds() const { return bounds_; }
+  // The window's outer bounds. On X11, where the server has the window now
+  // (another client, or a window manager that tells the client nothing,
+  // may have moved it since the last report), unless a place asked for is
+  // still with the window manager; elsewhere as last set or as the window
+  // manager last reported them.
+  const QRect& Bounds() const;
   void SetLeft(int32_t left);
   void SetTop(int32_t top);
   void SetWidth(int32_t width);
@@ -63,19 +66,24 @@ class WindowPlacement {
  private:
   // Asks for the client area that gives the outer bounds.
   void RequestBounds();
+  // Takes the window's place on the X server into the bounds, when that is
+  // where the window is meant to be.
+  void FollowServer() const;
+  // What the decoration adds around the client area in the border style.
+  QMargins Decoration() const;
 
   QWidget& window_;
   const Session& session_;
   // The window as laid out at the screen's resolution.
   const WindowLayout laidOut_;
   // The window's own record of its outer bounds: after a decoration change
-  // Qt's geometry() can lag behind.
-  QRect bounds_;
+  // Qt's geometry() can lag behind. Brought up to the server's when read.
+  mutable QRect bounds_;
   // The window manager's decoration: from the outer bounds to the client
   // area.
   QMargins decoration_;
   // The client place last asked for, until the window manager confirms it.
-  std::optional<QRect> requestedClient_;
+  mutable std::optional<QRect> requestedClient_;
   QElapsedTimer requestedAt_;
   static constexpr qint64 kRequestPatienceMs = 1000;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;

@@ -9,13 +9,20 @@
 #include "app/layout.h"
 #include "shell_qt/session/session.h"
 #include "shell_qt/x11/client_place.h"
+#include "shell_qt/x11/configure_reports.h"
 #include "shell_qt/x11/configure_wait.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
 WindowPlacement::WindowPlacement(QWidget& window, const Session& session, int32_t pixelsPerInch)
     : window_(window), session_(session), laidOut_(LayoutAt(pixelsPerInch).window),
-      bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {}
+      bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {
+  if (session.X11() && session.X11()->Toolkit() && !session.ToolkitOnWayland())
+    reports_ = std::make_unique<X11ConfigureReports>(window, [this] { ConfirmRequest(); });
+}
+
+WindowPlacement::~WindowPlacement() = default;
 
 void WindowPlacement::PlaceAsLaidOut() {
   BoundToDesktop();
@@ -68,6 +75,15 @@ void WindowPlacement::FollowServer() const {
     return;
   requestedClient_.reset();
   bounds_ = client.marginsAdded(Decoration());
+}
+
+void WindowPlacement::ConfirmRequest() {
+  // Qt has taken the place asked for as done and raises no event when the
+  // report of it comes: without this, a move by someone else soon after
+  // would look like a late report of an earlier place.
+  if (!requestedClient_ || requesting_) return;
+  const std::optional<X11ClientPlace> place = ClientPlaceOnServer(*session_.X11(), window_.internalWinId());
+  if (place && QRect(place->x, place->y, place->width, place->height) == *requestedClient_) requestedClient_.reset();
 }
 
 void WindowPlacement::RequestBounds() {

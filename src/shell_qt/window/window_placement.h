@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QRect>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/layout.h"
@@ -18,6 +19,7 @@ class QWidget;
 namespace glasslate {
 
 class Session;
+class X11ConfigureReports;
 
 class WindowPlacement {
  public:
@@ -25,6 +27,9 @@ class WindowPlacement {
   // manager is waited on through its extra connection while the window
   // grows).
   WindowPlacement(QWidget& window, const Session& session, int32_t pixelsPerInch);
+  ~WindowPlacement();
+  WindowPlacement(const WindowPlacement&) = delete;
+  WindowPlacement& operator=(const WindowPlacement&) = delete;
   // Puts the hidden window at the form's laid-out place and size.
   void PlaceAsLaidOut();
 
@@ -69,6 +74,9 @@ class WindowPlacement {
   // Takes the window's place on the X server into the bounds, when that is
   // where the window is meant to be.
   void FollowServer() const;
+  // A report reached the window: the place asked for is done with once the
+  // server has the window there.
+  void ConfirmRequest();
   // What the decoration adds around the client area in the border style.
   QMargins Decoration() const;
 
@@ -93,6 +101,8 @@ class WindowPlacement {
   bool frameKeptForCover_ = false;
   // Set while this class moves the window: the moves it causes are its own.
   bool requesting_ = false;
+  // On X11: the reports that confirm a place asked for.
+  std::unique_ptr<X11ConfigureReports> reports_;
 };
 
 }  // namespace glasslate

@@ -91,9 +91,11 @@ TEST_P(OutsideMoveTest, LineGivesTheWindowBackWhereItWasMovedTo) {
     const Rect client = Client();
     const Window frame = TopFrame();
     ASSERT_NE(frame, AppWindow()) << "the window manager has not framed the window";
-    Window child = 0;
+    // Where the frame's border begins: what a move sets.
+    Window root = 0;
     int frameX = 0, frameY = 0;
-    XTranslateCoordinates(Dpy(), frame, Session().Root(), 0, 0, &frameX, &frameY, &child);
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    ASSERT_TRUE(XGetGeometry(Dpy(), frame, &root, &frameX, &frameY, &width, &height, &border, &depth));
     const int dx = 500 - frameX, dy = 450 - frameY;
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, OutsideMoveTest,
     ::testing::Values(OutsideMoveCase{"NoWindowManager", false, "openbox", OutsideChange::kMoveAndResizeClient},
                       OutsideMoveCase{"Openbox", true, "openbox", OutsideChange::kMoveFrameUnreported},
+                      OutsideMoveCase{"Fluxbox", true, "fluxbox", OutsideChange::kMoveFrameUnreported},
                       OutsideMoveCase{"OpenboxXcompmgr", true, "openbox+xcompmgr",
                                       OutsideChange::kMoveFrameUnreported}),
     [](const ::testing::TestParamInfo<OutsideMoveCase>& param) { return std::string(param.param.name); });

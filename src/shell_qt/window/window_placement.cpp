@@ -52,7 +52,7 @@ QMargins WindowPlacement::Decoration() const {
   return borderStyle_ == TBorderStyle::bsNone ? QMargins() : decoration_;
 }
 
-const QRect& WindowPlacement::Bounds() const {
+const QRect& WindowPlacement::BoundsOnServer() const {
   FollowServer();
   return bounds_;
 }
@@ -81,7 +81,7 @@ void WindowPlacement::ConfirmRequest() {
   // Qt has taken the place asked for as done and raises no event when the
   // report of it comes: without this, a move by someone else soon after
   // would look like a late report of an earlier place.
-  if (!requestedClient_ || requesting_) return;
+  if (!requestedClient_ || requesting_ || coversDesktop_) return;
   const std::optional<X11ClientPlace> place = ClientPlaceOnServer(*session_.X11(), window_.internalWinId());
   if (place && QRect(place->x, place->y, place->width, place->height) == *requestedClient_) requestedClient_.reset();
 }

@@ -39,12 +39,14 @@ class WindowPlacement {
   // Keeps the window's client area within the desktop's size.
   void BoundToDesktop();
 
-  // The window's outer bounds. On X11, where the server has the window now
-  // (another client, or a window manager that tells the client nothing,
-  // may have moved it since the last report), unless a place asked for is
-  // still with the window manager; elsewhere as last set or as the window
-  // manager last reported them.
-  const QRect& Bounds() const;
+  // The window's outer bounds, as last set or as the window manager last
+  // reported them. Read at every redraw (the size): no round trip.
+  const QRect& Bounds() const { return bounds_; }
+  // The same, brought up to where the X server has the window now: another
+  // client, or a window manager that tells the client nothing, may have
+  // moved it since the last report. A place asked for that is still with
+  // the window manager stays. Costs a round trip on X11.
+  const QRect& BoundsOnServer() const;
   void SetLeft(int32_t left);
   void SetTop(int32_t top);
   void SetWidth(int32_t width);

@@ -36,6 +36,7 @@ void AppFixture::SetUp() {
   options.width = screenWidth_;
   options.height = screenHeight_;
   options.logDir = ArtifactDir();
+  options.windowManager = windowManager_;
   if (desktop_.empty()) ApplyDesktopFromEnvironment(options);
   else ApplyDesktop(options, desktop_);
   if (!windowManagerConfig_.empty()) {
@@ -102,7 +103,7 @@ void AppFixture::WaitUntilDrawn() {
   // Ready once the window manager has framed it (where the desktop frames
   // a shaped window) and the ruler's upright arm (column 0, whatever the
   // factor) is on the screen.
-  const bool framed = Session().DesktopRunning().framesShapedClients;
+  const bool framed = windowManager_ && Session().DesktopRunning().framesShapedClients;
   if (!WaitUntil(kStartTimeout, [&] {
         const std::optional<Rect> client = ClientRect(Dpy(), *window);
         if (!client || (framed && !FrameExtents(Dpy(), *window))) return false;
@@ -111,6 +112,8 @@ void AppFixture::WaitUntilDrawn() {
     throw std::runtime_error("the window was not framed and drawn in time (log: " + logPath + ")");
   // Active before the first input: a click that first activates the window
   // could see the focus moved back to the window's last focused control.
+  // Without a window manager nothing activates a window.
+  if (!windowManager_) return;
   RequestActivate(Dpy(), *window);
   if (!WaitUntil(kScreenTimeout, [&] { return ActiveWindow(Dpy()) == *window; }))
     throw std::runtime_error("the window did not become active (the active one: " +

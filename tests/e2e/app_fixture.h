@@ -114,6 +114,9 @@ class AppFixture : public ::testing::Test {
   // The desktop (see desktops.h) a fixture sets in its constructor; empty:
   // the one GLASSLATE_E2E_DESKTOP names, or openbox.
   std::string desktop_;
+  // False: the X server runs no window manager (nor compositing manager),
+  // and the program's window is neither framed nor activated at start.
+  bool windowManager_ = true;
   // Environment the program starts with, over the defaults of AppUnderTest.
   std::map<std::string, std::string> appEnvironment_;
 

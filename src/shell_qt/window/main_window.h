@@ -40,8 +40,11 @@ class MainWindow : public QWidget, public Host {
   int32_t PixelsPerInch() const override { return pixelsPerInch_; }
   int32_t DesktopWidth() const override { return WindowPlacement::DesktopWidth(); }
   int32_t DesktopHeight() const override { return WindowPlacement::DesktopHeight(); }
-  int32_t Left() const override { return placement_.Bounds().x(); }
-  int32_t Top() const override { return placement_.Bounds().y(); }
+  // Where the window is now: a capture saves it, Ctrl + arrows step from it.
+  // The size is read at every redraw, so from the record; reading Left
+  // first, as a capture does, brings the whole record up to the server's.
+  int32_t Left() const override { return placement_.BoundsOnServer().x(); }
+  int32_t Top() const override { return placement_.BoundsOnServer().y(); }
   int32_t Width() const override { return placement_.Bounds().width(); }
   int32_t Height() const override { return placement_.Bounds().height(); }
   void SetLeft(int32_t left) override;

@@ -8,13 +8,21 @@
 
 #include "app/layout.h"
 #include "shell_qt/session/session.h"
+#include "shell_qt/x11/client_place.h"
+#include "shell_qt/x11/configure_reports.h"
 #include "shell_qt/x11/configure_wait.h"
+#include "shell_qt/x11/session.h"
 
 namespace glasslate {
 
 WindowPlacement::WindowPlacement(QWidget& window, const Session& session, int32_t pixelsPerInch)
     : window_(window), session_(session), laidOut_(LayoutAt(pixelsPerInch).window),
-      bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {}
+      bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {
+  if (session.X11() && session.X11()->Toolkit() && !session.ToolkitOnWayland())
+    reports_ = std::make_unique<X11ConfigureReports>(window, [this] { ConfirmRequest(); });
+}
+
+WindowPlacement::~WindowPlacement() = default;
 
 void WindowPlacement::PlaceAsLaidOut() {
   BoundToDesktop();
@@ -40,10 +48,48 @@ void WindowPlacement::BoundToDesktop() {
   if (width > 0 && height > 0) window_.setMaximumSize(width, height);
 }
 
+QMargins WindowPlacement::Decoration() const {
+  return borderStyle_ == TBorderStyle::bsNone ? QMargins() : decoration_;
+}
+
+const QRect& WindowPlacement::BoundsOnServer() const {
+  FollowServer();
+  return bounds_;
+}
+
+void WindowPlacement::FollowServer() const {
+  X11Session* x11 = session_.X11();
+  if (!x11 || session_.ToolkitOnWayland() || coversDesktop_ || !window_.isVisible()) return;
+  // Qt learns of a move only from a report on the window itself, and skips
+  // a report of the place it last asked for: a move by another client just
+  // after one of ours is taken for a stale report and dropped, and a frame
+  // moved without a report to the client is never heard of.
+  const std::optional<X11ClientPlace> place = ClientPlaceOnServer(*x11, window_.internalWinId());
+  if (!place) return;
+  const QRect client(place->x, place->y, place->width, place->height);
+  // A place asked for that the window manager has yet to handle is where
+  // the window is meant to be; without a window manager the server has
+  // applied it already, and what it reports came after.
+  if (requestedClient_ && client != *requestedClient_ && place->redirected &&
+      requestedAt_.elapsed() < kRequestPatienceMs)
+    return;
+  requestedClient_.reset();
+  bounds_ = client.marginsAdded(Decoration());
+}
+
+void WindowPlacement::ConfirmRequest() {
+  // Qt has taken the place asked for as done and raises no event when the
+  // report of it comes: without this, a move by someone else soon after
+  // would look like a late report of an earlier place.
+  if (!requestedClient_ || requesting_ || coversDesktop_) return;
+  const std::optional<X11ClientPlace> place = ClientPlaceOnServer(*session_.X11(), window_.internalWinId());
+  if (place && QRect(place->x, place->y, place->width, place->height) == *requestedClient_) requestedClient_.reset();
+}
+
 void WindowPlacement::RequestBounds() {
   requesting_ = true;
   // Bounds are outer; Qt places the client area, so take the decoration off.
-  const QMargins decoration = borderStyle_ == TBorderStyle::bsNone ? QMargins() : decoration_;
+  const QMargins decoration = Decoration();
   const QRect client(bounds_.x() + decoration.left(), bounds_.y() + decoration.top(),
                      std::max(1, bounds_.width() - decoration.left() - decoration.right()),
                      std::max(1, bounds_.height() - decoration.top() - decoration.bottom()));

@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QRect>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/layout.h"
@@ -18,6 +19,7 @@ class QWidget;
 namespace glasslate {
 
 class Session;
+class X11ConfigureReports;
 
 class WindowPlacement {
  public:
@@ -25,6 +27,9 @@ class WindowPlacement {
   // manager is waited on through its extra connection while the window
   // grows).
   WindowPlacement(QWidget& window, const Session& session, int32_t pixelsPerInch);
+  ~WindowPlacement();
+  WindowPlacement(const WindowPlacement&) = delete;
+  WindowPlacement& operator=(const WindowPlacement&) = delete;
   // Puts the hidden window at the form's laid-out place and size.
   void PlaceAsLaidOut();
 
@@ -35,8 +40,13 @@ class WindowPlacement {
   void BoundToDesktop();
 
   // The window's outer bounds, as last set or as the window manager last
-  // reported them.
+  // reported them. Read at every redraw (the size): no round trip.
   const QRect& Bounds() const { return bounds_; }
+  // The same, brought up to where the X server has the window now: another
+  // client, or a window manager that tells the client nothing, may have
+  // moved it since the last report. A place asked for that is still with
+  // the window manager stays. Costs a round trip on X11.
+  const QRect& BoundsOnServer() const;
   void SetLeft(int32_t left);
   void SetTop(int32_t top);
   void SetWidth(int32_t width);
@@ -63,19 +73,27 @@ class WindowPlacement {
  private:
   // Asks for the client area that gives the outer bounds.
   void RequestBounds();
+  // Takes the window's place on the X server into the bounds, when that is
+  // where the window is meant to be.
+  void FollowServer() const;
+  // A report reached the window: the place asked for is done with once the
+  // server has the window there.
+  void ConfirmRequest();
+  // What the decoration adds around the client area in the border style.
+  QMargins Decoration() const;
 
   QWidget& window_;
   const Session& session_;
   // The window as laid out at the screen's resolution.
   const WindowLayout laidOut_;
   // The window's own record of its outer bounds: after a decoration change
-  // Qt's geometry() can lag behind.
-  QRect bounds_;
+  // Qt's geometry() can lag behind. Brought up to the server's when read.
+  mutable QRect bounds_;
   // The window manager's decoration: from the outer bounds to the client
   // area.
   QMargins decoration_;
   // The client place last asked for, until the window manager confirms it.
-  std::optional<QRect> requestedClient_;
+  mutable std::optional<QRect> requestedClient_;
   QElapsedTimer requestedAt_;
   static constexpr qint64 kRequestPatienceMs = 1000;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
@@ -85,6 +103,8 @@ class WindowPlacement {
   bool frameKeptForCover_ = false;
   // Set while this class moves the window: the moves it causes are its own.
   bool requesting_ = false;
+  // On X11: the reports that confirm a place asked for.
+  std::unique_ptr<X11ConfigureReports> reports_;
 };
 
 }  // namespace glasslate

@@ -1,0 +1,31 @@
+// Hears every report the X server or the window manager sends a widget's
+// native window of its place or size (ConfigureNotify, real or sent),
+// before the toolkit sees it. The toolkit raises no event for a report of
+// the geometry it last asked for, so this is how a request is known to
+// have been carried out.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <functional>
+
+class QWidget;
+
+namespace glasslate {
+
+class X11ConfigureReports : public QAbstractNativeEventFilter {
+ public:
+  // Calls `reported` for each report to `widget`'s window. Installed on the
+  // application for as long as it lives; hears nothing off X11.
+  X11ConfigureReports(QWidget& widget, std::function<void()> reported);
+  ~X11ConfigureReports() override;
+  X11ConfigureReports(const X11ConfigureReports&) = delete;
+  X11ConfigureReports& operator=(const X11ConfigureReports&) = delete;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  QWidget& widget_;
+  std::function<void()> reported_;
+};
+
+}  // namespace glasslate

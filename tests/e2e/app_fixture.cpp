@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client_edge.h"
 #include "wait.h"
 
 #ifndef GLASSLATE_APP
@@ -183,17 +184,27 @@ std::optional<ExitStatus> AppFixture::CloseApp() {
                                                    std::chrono::milliseconds timeout) {
   std::string problem;
   const bool ok = WaitUntil(timeout, [&] {
-    problem = check(GrabScreen(Dpy(), area));
+    problem = check(Grab(area));
     return problem.empty();
   }, std::chrono::milliseconds(30));
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << problem;
 }
 
+ScreenImage AppFixture::Grab(const Rect& area) {
+  ScreenImage image = GrabScreen(Dpy(), area);
+  if (!Session().DesktopRunning().shadesClientEdge || !app_) return image;
+  // Where the desktop shades the client's edge, those pixels are put back
+  // (client_edge.h) before anything is checked.
+  if (const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), std::chrono::milliseconds(0)))
+    if (const std::optional<Rect> client = ClientRect(Dpy(), *window)) UnshadeClientEdge(image, *client);
+  return image;
+}
+
 ScreenImage AppFixture::SettledImage(const Rect& area) {
-  ScreenImage last = GrabScreen(Dpy(), area);
+  ScreenImage last = Grab(area);
   WaitUntil(kScreenTimeout, [&] {
-    ScreenImage next = GrabScreen(Dpy(), area);
+    ScreenImage next = Grab(area);
     const bool same = next.Pixels() == last.Pixels();
     last = std::move(next);
     return same;

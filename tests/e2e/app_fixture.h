@@ -91,6 +91,9 @@ class AppFixture : public ::testing::Test {
   // Polls the screen area until `check` finds nothing wrong.
   ::testing::AssertionResult ScreenShows(const Rect& area, const ScreenCheck& check,
                                          std::chrono::milliseconds timeout = kScreenTimeout);
+  // The screen's area as the checks see it: on a desktop that shades the
+  // client's edge, with those pixels put back (client_edge.h).
+  ScreenImage Grab(const Rect& area);
   // Polls until two reads of the area in a row agree, and returns the last.
   ScreenImage SettledImage(const Rect& area);
   // Polls until `condition` holds; `what` names it in the failure.

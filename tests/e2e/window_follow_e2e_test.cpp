@@ -67,14 +67,31 @@ std::string RectText(const Rect& r) {
   return Place(r.x, r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
 }
 
-// Every pixel of `area` outside `frame` is the desktop.
-std::string DesktopAround(const ScreenImage& img, const Rect& area, const Rect& frame) {
+// Whether `seen` is the desktop darkened alike in every channel, by at most
+// 60 %: a compositor's shadow over it. What a window leaves behind (the
+// ruler's black, the toolbar's and the title bar's greys) is none of that.
+bool ShadowedDesktop(uint32_t seen) {
+  double low = 1, high = 0;
+  for (int shift : {16, 8, 0}) {
+    const double f = static_cast<double>((seen >> shift) & 0xFF) / ((kDesktop >> shift) & 0xFF);
+    low = std::min(low, f);
+    high = std::max(high, f);
+  }
+  return high <= 1 && low >= 0.4 && high - low <= 0.04;
+}
+
+// Every pixel of `area` outside `frame` is the desktop; within `shadowReach`
+// of the frame, the desktop under the window's shadow is let pass too.
+std::string DesktopAround(const ScreenImage& img, const Rect& area, const Rect& frame, int shadowReach) {
+  const Rect shadow{frame.x - shadowReach, frame.y - shadowReach, frame.width + 2 * shadowReach,
+                    frame.height + 2 * shadowReach};
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x) {
       if (Inside(frame, x, y)) continue;
-      if (const uint32_t seen = img.At(x, y); seen != kDesktop)
-        return "outside the frame " + RectText(frame) + ": " + ColourText(seen) + " at " + Place(x, y) +
-               " where the desktop should show";
+      const uint32_t seen = img.At(x, y);
+      if (seen == kDesktop || (Inside(shadow, x, y) && ShadowedDesktop(seen))) continue;
+      return "outside the frame " + RectText(frame) + ": " + ColourText(seen) + " at " + Place(x, y) +
+             " where the desktop should show";
     }
   return {};
 }
@@ -124,9 +141,10 @@ Rect CornerOf(const Rect& client) {
 
 // The client area exactly as drawn at `client`, and the desktop all around
 // its frame within `area`.
-ScreenCheck ExactlyAt(const Rect& area, const Rect& client, const Extents& e, const ScreenImage& expected) {
+ScreenCheck ExactlyAt(const Rect& area, const Rect& client, const Extents& e, const ScreenImage& expected,
+                      int shadowReach) {
   return [=](const ScreenImage& img) {
-    return FirstProblem({SameClient(img, client, expected), DesktopAround(img, area, Outer(client, e))});
+    return FirstProblem({SameClient(img, client, expected), DesktopAround(img, area, Outer(client, e), shadowReach)});
   };
 }
 
@@ -183,6 +201,8 @@ class FollowTest : public AppFixture {
       return c.x == client.x && c.y == client.y && c.width == client.width && c.height == client.height;
     });
   }
+
+  int ShadowReach() { return Session().DesktopRunning().shadowReach; }
 
   Rect ClientOf(Window window) {
     const std::optional<Rect> c = ClientRect(Dpy(), window);
@@ -280,7 +300,7 @@ TEST_P(WindowFollowMoveTest, DrawingIsAtTheNewClientPlaceAndNowhereElse) {
   if (asideFrame) {
     ASSERT_FALSE(Overlap(area, *asideFrame)) << "the spot aside lies in the area looked at";
   }
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected)))
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, ShadowReach())))
       << "moved from " << RectText(before) << " to " << RectText(after);
 }
 
@@ -336,7 +356,7 @@ TEST_P(WindowFollowIconifyTest, NothingShowsWhileMinimisedAndAllReturnsInPlace) 
     XFlush(Dpy());
   }
   ASSERT_TRUE(Eventually("the window is viewable again", [&] { return WindowIsViewable(Dpy(), window); }));
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, before, e, expected)))
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, before, e, expected, ShadowReach())))
       << "client area now at " << RectText(ClientOf(window)) << ", was at " << RectText(before);
 }
 
@@ -344,6 +364,28 @@ INSTANTIATE_TEST_SUITE_P(Restore, WindowFollowIconifyTest,
                          ::testing::Values(RestoreCase{"ByActivation", Restore::Activate},
                                            RestoreCase{"ByMapping", Restore::Map}),
                          CaseName<RestoreCase>);
+
+// --- Shrinking in place ----------------------------------------------------
+
+// Back from a large size to the opening one: the desktop shows everywhere
+// the larger frame and drawing stood, and the client area exactly as it
+// was drawn at that size before.
+TEST_F(WindowFollowTest, ShrinkingLeavesNothingOfTheLargerDrawingBehind) {
+  StartApp();
+  const Window window = AppWindow();
+  const Extents e = ExtentsOf(Dpy(), window);
+  const Rect before = ClientOf(window);
+  const ScreenImage expected = DrawnClient(window);
+
+  ASSERT_TRUE(ResizeClient(1000, 400));
+  DrawnClient(window);
+  const Rect large = ClientOf(window);
+  ASSERT_TRUE(ResizeClient(before.width, before.height));
+  const Rect after = ClientOf(window);
+  const Rect area = Around(Outer(large, e), Outer(after, e), Session().Width(), Session().Height());
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, ShadowReach())))
+      << "shrunk from " << RectText(large) << " to " << RectText(after);
+}
 
 // --- Dragging by the title bar ---------------------------------------------
 
@@ -426,7 +468,7 @@ TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
                          }))
       << "it is at " << RectText(after) << ", was at " << RectText(before);
   const Rect area = Around(Outer(before, e), Outer(after, e), Session().Width(), Session().Height());
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected)));
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, ShadowReach())));
 }
 
 }  // namespace

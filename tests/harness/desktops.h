@@ -24,6 +24,12 @@ struct Desktop {
   // Whether it puts a frame around a client with a bounding shape: kwin and
   // xfwm4 leave such a client undecorated.
   bool framesShapedClients = true;
+  // How far outside a window's frame its compositor draws the window's
+  // shadow (mutter, gnome-shell, kwin, xfwm4's compositor); 0: none.
+  int shadowReach = 0;
+  // Whether the compositor darkens the client's outermost pixels itself:
+  // kwin's outline on the client's 1-px edge and its rounded bottom corners.
+  bool shadesClientEdge = false;
 };
 
 // Its name, for test output.

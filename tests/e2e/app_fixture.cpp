@@ -26,13 +26,20 @@ std::string AppFixture::TestName() const {
   return name;
 }
 
-std::string AppFixture::ArtifactDir() const { return std::string(GLASSLATE_ARTIFACTS) + "/" + TestName(); }
+// GLASSLATE_E2E_ARTIFACTS puts them elsewhere, so that runs on several
+// desktops at once keep apart.
+std::string AppFixture::ArtifactsRoot() {
+  const char* root = std::getenv("GLASSLATE_E2E_ARTIFACTS");
+  return root && *root ? root : GLASSLATE_ARTIFACTS;
+}
+
+std::string AppFixture::ArtifactDir() const { return ArtifactsRoot() + "/" + TestName(); }
 
 void AppFixture::SetUp() {
   shots::BeginTest(TestName());
   std::filesystem::remove_all(ArtifactDir());
   std::filesystem::create_directories(ArtifactDir());
-  std::filesystem::remove(std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm");
+  std::filesystem::remove(ArtifactsRoot() + "/" + TestName() + ".ppm");
   XSessionOptions options;
   options.width = screenWidth_;
   options.height = screenHeight_;
@@ -59,7 +66,7 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
   if (HasFailure() && session_) {
-    const std::string path = std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm";
+    const std::string path = ArtifactsRoot() + "/" + TestName() + ".ppm";
     if (GrabScreen(Dpy()).SavePpm(path))
       std::cerr << "screenshot: " << path << "\nlogs: " << ArtifactDir() << "\n";
   }
@@ -193,7 +200,7 @@ std::optional<ExitStatus> AppFixture::CloseApp() {
 
 ScreenImage AppFixture::Grab(const Rect& area) {
   ScreenImage image = GrabScreen(Dpy(), area);
-  if (!Session().DesktopRunning().shadesClientEdge || !app_) return image;
+  if (!Session().DesktopRunning().drawsOutline || !app_) return image;
   // Where the desktop shades the client's edge, those pixels are put back
   // (client_edge.h) before anything is checked.
   if (const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), std::chrono::milliseconds(0)))

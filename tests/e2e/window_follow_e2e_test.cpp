@@ -27,8 +27,11 @@ struct Extents {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 
-Extents ExtentsOf(Display* display, Window window) {
+// `framed`: whether the desktop frames the window; kwin leaves a window it
+// does not frame without _NET_FRAME_EXTENTS.
+Extents ExtentsOf(Display* display, Window window, bool framed) {
   const std::optional<std::vector<long>> e = FrameExtents(display, window);
+  if (!e && !framed) return {};
   if (!e) throw std::runtime_error("the window has no _NET_FRAME_EXTENTS");
   return {static_cast<int>((*e)[0]), static_cast<int>((*e)[1]), static_cast<int>((*e)[2]),
           static_cast<int>((*e)[3])};
@@ -140,11 +143,16 @@ Rect CornerOf(const Rect& client) {
 }
 
 // The client area exactly as drawn at `client`, and the desktop all around
-// its frame within `area`.
+// its frame within `area`, save the shadow and the outline `desktop` draws.
 ScreenCheck ExactlyAt(const Rect& area, const Rect& client, const Extents& e, const ScreenImage& expected,
-                      int shadowReach) {
+                      const Desktop& desktop) {
+  Rect frame = Outer(client, e);
+  // An outline drawn around the frame (1 px, blending into the shadow over
+  // a second) is the frame's as well.
+  if (desktop.drawsOutline) frame = {frame.x - 2, frame.y - 2, frame.width + 4, frame.height + 4};
+  const int shadowReach = desktop.shadowReach;
   return [=](const ScreenImage& img) {
-    return FirstProblem({SameClient(img, client, expected), DesktopAround(img, area, Outer(client, e), shadowReach)});
+    return FirstProblem({SameClient(img, client, expected), DesktopAround(img, area, frame, shadowReach)});
   };
 }
 
@@ -202,8 +210,6 @@ class FollowTest : public AppFixture {
     });
   }
 
-  int ShadowReach() { return Session().DesktopRunning().shadowReach; }
-
   Rect ClientOf(Window window) {
     const std::optional<Rect> c = ClientRect(Dpy(), window);
     if (!c) throw std::runtime_error("cannot read the program window's place");
@@ -246,7 +252,7 @@ TEST_P(WindowFollowMoveTest, DrawingIsAtTheNewClientPlaceAndNowhereElse) {
   const FrameChange change = GetParam();
   StartApp();
   const Window window = AppWindow();
-  const Extents e = ExtentsOf(Dpy(), window);
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
   const Rect before = ClientOf(window);
   ASSERT_EQ(before.width, kClientWidth);
   ASSERT_EQ(before.height, kClientHeight);
@@ -300,7 +306,7 @@ TEST_P(WindowFollowMoveTest, DrawingIsAtTheNewClientPlaceAndNowhereElse) {
   if (asideFrame) {
     ASSERT_FALSE(Overlap(area, *asideFrame)) << "the spot aside lies in the area looked at";
   }
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, ShadowReach())))
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, Session().DesktopRunning())))
       << "moved from " << RectText(before) << " to " << RectText(after);
 }
 
@@ -333,7 +339,7 @@ class WindowFollowIconifyTest : public FollowTest, public ::testing::WithParamIn
 TEST_P(WindowFollowIconifyTest, NothingShowsWhileMinimisedAndAllReturnsInPlace) {
   StartApp();
   const Window window = AppWindow();
-  const Extents e = ExtentsOf(Dpy(), window);
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
   const Rect before = ClientOf(window);
   const ScreenImage expected = DrawnClient(window);
   const Rect area = Around(Outer(before, e), Outer(before, e), Session().Width(), Session().Height());
@@ -356,7 +362,7 @@ TEST_P(WindowFollowIconifyTest, NothingShowsWhileMinimisedAndAllReturnsInPlace) 
     XFlush(Dpy());
   }
   ASSERT_TRUE(Eventually("the window is viewable again", [&] { return WindowIsViewable(Dpy(), window); }));
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, before, e, expected, ShadowReach())))
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, before, e, expected, Session().DesktopRunning())))
       << "client area now at " << RectText(ClientOf(window)) << ", was at " << RectText(before);
 }
 
@@ -373,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Restore, WindowFollowIconifyTest,
 TEST_F(WindowFollowTest, ShrinkingLeavesNothingOfTheLargerDrawingBehind) {
   StartApp();
   const Window window = AppWindow();
-  const Extents e = ExtentsOf(Dpy(), window);
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
   const Rect before = ClientOf(window);
   const ScreenImage expected = DrawnClient(window);
 
@@ -383,7 +389,7 @@ TEST_F(WindowFollowTest, ShrinkingLeavesNothingOfTheLargerDrawingBehind) {
   ASSERT_TRUE(ResizeClient(before.width, before.height));
   const Rect after = ClientOf(window);
   const Rect area = Around(Outer(large, e), Outer(after, e), Session().Width(), Session().Height());
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, ShadowReach())))
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, Session().DesktopRunning())))
       << "shrunk from " << RectText(large) << " to " << RectText(after);
 }
 
@@ -406,7 +412,7 @@ bool RulerNear(const ScreenImage& img, const Rect& client) {
 TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
   StartApp();
   const Window window = AppWindow();
-  const Extents e = ExtentsOf(Dpy(), window);
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
   const Rect before = ClientOf(window);
   const ScreenImage expected = DrawnClient(window);
 
@@ -446,7 +452,7 @@ TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
                              const Rect corner = CornerOf(now);
                              const Rect look{corner.x - kStep, corner.y - kStep, corner.width + 2 * kStep,
                                              corner.height + 2 * kStep};
-                             return RulerNear(GrabScreen(Dpy(), look), now);
+                             return RulerNear(Grab(look), now);
                            }))
         << "client at " << RectText(now);
     last = now;
@@ -468,7 +474,7 @@ TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
                          }))
       << "it is at " << RectText(after) << ", was at " << RectText(before);
   const Rect area = Around(Outer(before, e), Outer(after, e), Session().Width(), Session().Height());
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, ShadowReach())));
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, Session().DesktopRunning())));
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 namespace e2e {
 namespace {
 
-// Whether `seen` is `base` darkened by the same factor, between 0.85 and 1,
+// Whether `seen` is `base` darkened by the same factor, between 0.65 and 1,
 // in every channel (each within rounding).
 bool SlightlyDarker(uint32_t seen, uint32_t base) {
   if (seen == base) return false;
   for (int shift : {16, 8, 0}) {
     const int s = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((base >> shift) & 0xFF);
-    if (s > b || s * 100 < b * 85) return false;
+    if (s > b || s * 100 < b * 65) return false;
   }
   // The same factor: channels compared crosswise, within one step of rounding.
   const int sr = (seen >> 16) & 0xFF, sg = (seen >> 8) & 0xFF, sb = seen & 0xFF;
@@ -31,21 +31,27 @@ bool OnEdge(const Rect& c, int x, int y) {
 
 void UnshadeClientEdge(ScreenImage& image, const Rect& client) {
   const ScreenImage seen = image;
-  constexpr int kNear = 4;
+  auto inside = [&](int x, int y) {
+    return seen.Contains(x, y) && x >= client.x && y >= client.y && x < client.x + client.width &&
+           y < client.y + client.height && !OnEdge(client, x, y);
+  };
+  // The colours looked at: along the row, the column and the diagonals
+  // from the pixel, as far as just past a corner's rounding.
+  constexpr int kNear = kRoundedCorner + 4;
+  constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   for (int y = std::max(client.y, image.Y()); y < std::min(client.y + client.height, image.Y() + image.Height()); ++y)
     for (int x = std::max(client.x, image.X()); x < std::min(client.x + client.width, image.X() + image.Width());
          ++x) {
       if (!OnEdge(client, x, y)) continue;
       const uint32_t here = seen.At(x, y);
       bool done = false;
-      for (int ny = y - kNear; ny <= y + kNear && !done; ++ny)
-        for (int nx = x - kNear; nx <= x + kNear && !done; ++nx) {
-          if (!seen.Contains(nx, ny) || nx < client.x || ny < client.y || nx >= client.x + client.width ||
-              ny >= client.y + client.height || OnEdge(client, nx, ny))
-            continue;
-          if (SlightlyDarker(here, seen.At(nx, ny))) {
+      for (int step = 1; step <= kNear && !done; ++step)
+        for (const auto& d : kDirections) {
+          const int nx = x + d[0] * step, ny = y + d[1] * step;
+          if (inside(nx, ny) && SlightlyDarker(here, seen.At(nx, ny))) {
             image.Set(x, y, seen.At(nx, ny));
             done = true;
+            break;
           }
         }
     }

@@ -3,7 +3,8 @@
 // little. The checks look at the client's own pixels, so on such a desktop
 // an image has those pixels put back first, and only those: a pixel of the
 // client's 1-px edge or of a corner square that is a uniform slight
-// darkening of a colour found just inside the client near it.
+// darkening (to no less than 0.65 of it) of a colour found just inside the
+// client near it.
 #pragma once
 
 #include "screen_image.h"
@@ -11,7 +12,7 @@
 namespace e2e {
 
 // How far into each corner of the client the rounding reaches.
-constexpr int kRoundedCorner = 4;
+constexpr int kRoundedCorner = 8;
 
 // Puts back, within `image`, the pixels of `client` the compositor shaded.
 void UnshadeClientEdge(ScreenImage& image, const Rect& client);

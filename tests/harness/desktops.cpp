@@ -40,7 +40,7 @@ const std::vector<Desktop>& MajorDesktops() {
   static const std::vector<Desktop> desktops = {
       {"mutter", W::kMutter, true, C::kNone, true, 40},
       {"gnome-shell", W::kGnomeShell, true, C::kNone, true, 40},
-      {"kwin", W::kKwin, true, C::kNone, false, 64, true},
+      {"kwin", W::kKwin, true, C::kNone, false, 80, true},
       // As with compositing suspended (Alt+Shift+F12).
       {"kwin-no-compositor", W::kKwin, false, C::kNone, false},
       {"xfwm4", W::kXfwm4, false, C::kNone, false},

@@ -27,9 +27,10 @@ struct Desktop {
   // How far outside a window's frame its compositor draws the window's
   // shadow (mutter, gnome-shell, kwin, xfwm4's compositor); 0: none.
   int shadowReach = 0;
-  // Whether the compositor darkens the client's outermost pixels itself:
-  // kwin's outline on the client's 1-px edge and its rounded bottom corners.
-  bool shadesClientEdge = false;
+  // Whether the compositor draws an outline of its own (kwin): a line just
+  // outside the frame, a darkening over the client's outermost pixels and
+  // its rounded corners.
+  bool drawsOutline = false;
 };
 
 // Its name, for test output.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client_edge.h"
 #include "wait.h"
 
 #ifndef GLASSLATE_APP
@@ -25,13 +26,20 @@ std::string AppFixture::TestName() const {
   return name;
 }
 
-std::string AppFixture::ArtifactDir() const { return std::string(GLASSLATE_ARTIFACTS) + "/" + TestName(); }
+// GLASSLATE_E2E_ARTIFACTS puts them elsewhere, so that runs on several
+// desktops at once keep apart.
+std::string AppFixture::ArtifactsRoot() {
+  const char* root = std::getenv("GLASSLATE_E2E_ARTIFACTS");
+  return root && *root ? root : GLASSLATE_ARTIFACTS;
+}
+
+std::string AppFixture::ArtifactDir() const { return ArtifactsRoot() + "/" + TestName(); }
 
 void AppFixture::SetUp() {
   shots::BeginTest(TestName());
   std::filesystem::remove_all(ArtifactDir());
   std::filesystem::create_directories(ArtifactDir());
-  std::filesystem::remove(std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm");
+  std::filesystem::remove(ArtifactsRoot() + "/" + TestName() + ".ppm");
   XSessionOptions options;
   options.width = screenWidth_;
   options.height = screenHeight_;
@@ -59,7 +67,7 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
   if (HasFailure() && session_) {
-    const std::string path = std::string(GLASSLATE_ARTIFACTS) + "/" + TestName() + ".ppm";
+    const std::string path = ArtifactsRoot() + "/" + TestName() + ".ppm";
     if (GrabScreen(Dpy()).SavePpm(path))
       std::cerr << "screenshot: " << path << "\nlogs: " << ArtifactDir() << "\n";
   }
@@ -194,17 +202,27 @@ std::optional<ExitStatus> AppFixture::CloseApp() {
                                                    std::chrono::milliseconds timeout) {
   std::string problem;
   const bool ok = WaitUntil(timeout, [&] {
-    problem = check(GrabScreen(Dpy(), area));
+    problem = check(Grab(area));
     return problem.empty();
   }, std::chrono::milliseconds(30));
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << problem;
 }
 
+ScreenImage AppFixture::Grab(const Rect& area) {
+  ScreenImage image = GrabScreen(Dpy(), area);
+  if (!Session().DesktopRunning().drawsOutline || !app_) return image;
+  // Where the desktop shades the client's edge, those pixels are put back
+  // (client_edge.h) before anything is checked.
+  if (const std::optional<Window> window = WaitForWindow(Dpy(), app_->Title(), std::chrono::milliseconds(0)))
+    if (const std::optional<Rect> client = ClientRect(Dpy(), *window)) UnshadeClientEdge(image, *client);
+  return image;
+}
+
 ScreenImage AppFixture::SettledImage(const Rect& area) {
-  ScreenImage last = GrabScreen(Dpy(), area);
+  ScreenImage last = Grab(area);
   WaitUntil(kScreenTimeout, [&] {
-    ScreenImage next = GrabScreen(Dpy(), area);
+    ScreenImage next = Grab(area);
     const bool same = next.Pixels() == last.Pixels();
     last = std::move(next);
     return same;

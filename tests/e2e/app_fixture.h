@@ -54,6 +54,11 @@ class AppFixture : public ::testing::Test {
   // The program's top-level window (found again each time: a frame change
   // makes a new native window).
   Window AppWindow();
+  // Whether the desktop puts the program's window into a frame: every one
+  // where a compositing manager runs, else those that frame a shaped client.
+  bool WindowFramed() const {
+    return session_->DesktopRunning().framesShapedClients || Composites(session_->DesktopRunning());
+  }
   // Its client area in root coordinates.
   Rect Client();
   // Resizes the program's window (as a user dragging its edge would) and
@@ -95,6 +100,9 @@ class AppFixture : public ::testing::Test {
   // Polls the screen area until `check` finds nothing wrong.
   ::testing::AssertionResult ScreenShows(const Rect& area, const ScreenCheck& check,
                                          std::chrono::milliseconds timeout = kScreenTimeout);
+  // The screen's area as the checks see it: on a desktop that shades the
+  // client's edge, with those pixels put back (client_edge.h).
+  ScreenImage Grab(const Rect& area);
   // Polls until two reads of the area in a row agree, and returns the last.
   ScreenImage SettledImage(const Rect& area);
   // Polls until `condition` holds; `what` names it in the failure.
@@ -103,6 +111,8 @@ class AppFixture : public ::testing::Test {
 
   std::string TestName() const;
   std::string ArtifactDir() const;
+  // Where failures leave their screenshots and logs.
+  static std::string ArtifactsRoot();
 
   // The screen the X server starts with: a fixture may set a larger one in
   // its constructor.

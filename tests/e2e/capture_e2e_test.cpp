@@ -35,8 +35,15 @@ class CaptureTest : public AppFixture {
 TEST_F(CaptureTest, EnteringFreezesTheDesktopAndLeavingGivesTheWindowBack) {
   StartApp();
   const Rect before = Client();
+  const std::vector<long> frameBefore = FrameExtents(Dpy(), AppWindow()).value_or(std::vector<long>{0, 0, 0, 0});
   // A key-coloured patch on the desktop: the picture shows it as it is.
-  Desk().FillRect({1200, 600, 100, 100}, kSilver);
+  const Rect patch = {1200, 600, 100, 100};
+  Desk().FillRect(patch, kSilver);
+  // On the screen before the picture is taken: a compositing manager
+  // shows it a frame later.
+  ASSERT_TRUE(ScreenShows(patch, [&](const ScreenImage& img) {
+    return AllPixels(img, patch, kSilver, "silver patch, before");
+  }));
   ASSERT_FALSE(ExitShown());
 
   Click(toolbar::kMesure);
@@ -65,10 +72,11 @@ TEST_F(CaptureTest, EnteringFreezesTheDesktopAndLeavingGivesTheWindowBack) {
     return c.x == before.x && c.y == before.y && c.width == before.width && c.height == before.height;
   })) << "client now at " << Client().x << "," << Client().y << " " << Client().width << "x" << Client().height;
   EXPECT_TRUE(Eventually("\"exit\" is hidden", [&] { return !ExitShown(); }));
-  EXPECT_TRUE(Eventually("the title bar is back", [&] {
-    const std::optional<std::vector<long>> extents = FrameExtents(Dpy(), AppWindow());
-    return extents && (*extents)[2] > 0;
+  // The frame as it was: the title bar back where the desktop gave one.
+  EXPECT_TRUE(Eventually("the frame is back as it was", [&] {
+    return FrameExtents(Dpy(), AppWindow()).value_or(std::vector<long>{0, 0, 0, 0}) == frameBefore;
   }));
+  EXPECT_TRUE(!WindowFramed() || frameBefore[2] > 0) << "no title bar before the capture";
   // See-through again: the new desktop shows around the ruler.
   const Rect corner = InClient(kRulerCorner.x, kRulerCorner.y, kRulerCorner.width, kRulerCorner.height);
   EXPECT_TRUE(ScreenShows(corner, [&](const ScreenImage& img) {

@@ -27,11 +27,16 @@ TEST_F(WindowTest, OpensTitledAtItsPlaceWithItsClientSize) {
   const Rect client = Client();
   EXPECT_EQ(client.width, kClientWidth);
   EXPECT_EQ(client.height, kClientHeight);
-  // The outer top-left (the frame's corner) lies at (278, 276).
-  const std::optional<std::vector<long>> extents = FrameExtents(Dpy(), window);
-  ASSERT_TRUE(extents);
-  const long left = (*extents)[0], top = (*extents)[2];
-  EXPECT_GT(top, 0) << "the window should have a frame with a title bar";
+  // The outer top-left (the frame's corner) lies at (278, 276). A desktop
+  // that frames no shaped window (xfwm4 and kwin without compositing) puts
+  // the client itself there.
+  const std::vector<long> extents = FrameExtents(Dpy(), window).value_or(std::vector<long>{0, 0, 0, 0});
+  ASSERT_TRUE(WindowFramed() || extents[2] == 0) << "a frame on a desktop that gives a shaped window none";
+  ASSERT_EQ(extents.size(), 4u);
+  const long left = extents[0], top = extents[2];
+  if (WindowFramed()) {
+    EXPECT_GT(top, 0) << "the window should have a frame with a title bar";
+  }
   EXPECT_EQ(client.x, 278 + left);
   EXPECT_EQ(client.y, 276 + top);
 }

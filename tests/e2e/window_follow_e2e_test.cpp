@@ -27,8 +27,11 @@ struct Extents {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 
-Extents ExtentsOf(Display* display, Window window) {
+// `framed`: whether the desktop frames the window; kwin leaves a window it
+// does not frame without _NET_FRAME_EXTENTS.
+Extents ExtentsOf(Display* display, Window window, bool framed) {
   const std::optional<std::vector<long>> e = FrameExtents(display, window);
+  if (!e && !framed) return {};
   if (!e) throw std::runtime_error("the window has no _NET_FRAME_EXTENTS");
   return {static_cast<int>((*e)[0]), static_cast<int>((*e)[1]), static_cast<int>((*e)[2]),
           static_cast<int>((*e)[3])};
@@ -67,14 +70,31 @@ std::string RectText(const Rect& r) {
   return Place(r.x, r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
 }
 
-// Every pixel of `area` outside `frame` is the desktop.
-std::string DesktopAround(const ScreenImage& img, const Rect& area, const Rect& frame) {
+// Whether `seen` is the desktop darkened alike in every channel, by at most
+// 60 %: a compositor's shadow over it. What a window leaves behind (the
+// ruler's black, the toolbar's and the title bar's greys) is none of that.
+bool ShadowedDesktop(uint32_t seen) {
+  double low = 1, high = 0;
+  for (int shift : {16, 8, 0}) {
+    const double f = static_cast<double>((seen >> shift) & 0xFF) / ((kDesktop >> shift) & 0xFF);
+    low = std::min(low, f);
+    high = std::max(high, f);
+  }
+  return high <= 1 && low >= 0.4 && high - low <= 0.04;
+}
+
+// Every pixel of `area` outside `frame` is the desktop; within `shadowReach`
+// of the frame, the desktop under the window's shadow is let pass too.
+std::string DesktopAround(const ScreenImage& img, const Rect& area, const Rect& frame, int shadowReach) {
+  const Rect shadow{frame.x - shadowReach, frame.y - shadowReach, frame.width + 2 * shadowReach,
+                    frame.height + 2 * shadowReach};
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x) {
       if (Inside(frame, x, y)) continue;
-      if (const uint32_t seen = img.At(x, y); seen != kDesktop)
-        return "outside the frame " + RectText(frame) + ": " + ColourText(seen) + " at " + Place(x, y) +
-               " where the desktop should show";
+      const uint32_t seen = img.At(x, y);
+      if (seen == kDesktop || (Inside(shadow, x, y) && ShadowedDesktop(seen))) continue;
+      return "outside the frame " + RectText(frame) + ": " + ColourText(seen) + " at " + Place(x, y) +
+             " where the desktop should show";
     }
   return {};
 }
@@ -123,10 +143,16 @@ Rect CornerOf(const Rect& client) {
 }
 
 // The client area exactly as drawn at `client`, and the desktop all around
-// its frame within `area`.
-ScreenCheck ExactlyAt(const Rect& area, const Rect& client, const Extents& e, const ScreenImage& expected) {
+// its frame within `area`, save the shadow and the outline `desktop` draws.
+ScreenCheck ExactlyAt(const Rect& area, const Rect& client, const Extents& e, const ScreenImage& expected,
+                      const Desktop& desktop) {
+  Rect frame = Outer(client, e);
+  // An outline drawn around the frame (1 px, blending into the shadow over
+  // a second) is the frame's as well.
+  if (desktop.drawsOutline) frame = {frame.x - 2, frame.y - 2, frame.width + 4, frame.height + 4};
+  const int shadowReach = desktop.shadowReach;
   return [=](const ScreenImage& img) {
-    return FirstProblem({SameClient(img, client, expected), DesktopAround(img, area, Outer(client, e))});
+    return FirstProblem({SameClient(img, client, expected), DesktopAround(img, area, frame, shadowReach)});
   };
 }
 
@@ -230,7 +256,7 @@ TEST_P(WindowFollowMoveTest, DrawingIsAtTheNewClientPlaceAndNowhereElse) {
   const FrameChange change = GetParam();
   StartApp();
   const Window window = AppWindow();
-  const Extents e = ExtentsOf(Dpy(), window);
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
   const Rect before = ClientOf(window);
   ASSERT_EQ(before.width, kClientWidth);
   ASSERT_EQ(before.height, kClientHeight);
@@ -284,7 +310,7 @@ TEST_P(WindowFollowMoveTest, DrawingIsAtTheNewClientPlaceAndNowhereElse) {
   if (asideFrame) {
     ASSERT_FALSE(Overlap(area, *asideFrame)) << "the spot aside lies in the area looked at";
   }
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected)))
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, Session().DesktopRunning())))
       << "moved from " << RectText(before) << " to " << RectText(after);
 }
 
@@ -317,7 +343,7 @@ class WindowFollowIconifyTest : public FollowTest, public ::testing::WithParamIn
 TEST_P(WindowFollowIconifyTest, NothingShowsWhileMinimisedAndAllReturnsInPlace) {
   StartApp();
   const Window window = AppWindow();
-  const Extents e = ExtentsOf(Dpy(), window);
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
   const Rect before = ClientOf(window);
   const ScreenImage expected = DrawnClient(window);
   const Rect area = Around(Outer(before, e), Outer(before, e), Session().Width(), Session().Height());
@@ -340,7 +366,7 @@ TEST_P(WindowFollowIconifyTest, NothingShowsWhileMinimisedAndAllReturnsInPlace) 
     XFlush(Dpy());
   }
   ASSERT_TRUE(Eventually("the window is viewable again", [&] { return WindowIsViewable(Dpy(), window); }));
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, before, e, expected)))
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, before, e, expected, Session().DesktopRunning())))
       << "client area now at " << RectText(ClientOf(window)) << ", was at " << RectText(before);
 }
 
@@ -348,6 +374,28 @@ INSTANTIATE_TEST_SUITE_P(Restore, WindowFollowIconifyTest,
                          ::testing::Values(RestoreCase{"ByActivation", Restore::Activate},
                                            RestoreCase{"ByMapping", Restore::Map}),
                          CaseName<RestoreCase>);
+
+// --- Shrinking in place ----------------------------------------------------
+
+// Back from a large size to the opening one: the desktop shows everywhere
+// the larger frame and drawing stood, and the client area exactly as it
+// was drawn at that size before.
+TEST_F(WindowFollowTest, ShrinkingLeavesNothingOfTheLargerDrawingBehind) {
+  StartApp();
+  const Window window = AppWindow();
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
+  const Rect before = ClientOf(window);
+  const ScreenImage expected = DrawnClient(window);
+
+  ASSERT_TRUE(ResizeClient(1000, 400));
+  DrawnClient(window);
+  const Rect large = ClientOf(window);
+  ASSERT_TRUE(ResizeClient(before.width, before.height));
+  const Rect after = ClientOf(window);
+  const Rect area = Around(Outer(large, e), Outer(after, e), Session().Width(), Session().Height());
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, Session().DesktopRunning())))
+      << "shrunk from " << RectText(large) << " to " << RectText(after);
+}
 
 // --- Dragging by the title bar ---------------------------------------------
 
@@ -368,7 +416,7 @@ bool RulerNear(const ScreenImage& img, const Rect& client) {
 TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
   StartApp();
   const Window window = AppWindow();
-  const Extents e = ExtentsOf(Dpy(), window);
+  const Extents e = ExtentsOf(Dpy(), window, WindowFramed());
   const Rect before = ClientOf(window);
   const ScreenImage expected = DrawnClient(window);
 
@@ -408,7 +456,7 @@ TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
                              const Rect corner = CornerOf(now);
                              const Rect look{corner.x - kStep, corner.y - kStep, corner.width + 2 * kStep,
                                              corner.height + 2 * kStep};
-                             return RulerNear(GrabScreen(Dpy(), look), now);
+                             return RulerNear(Grab(look), now);
                            }))
         << "client at " << RectText(now);
     last = now;
@@ -430,7 +478,7 @@ TEST_F(WindowFollowTest, DrawingKeepsUpWithADragByTheTitleBar) {
                          }))
       << "it is at " << RectText(after) << ", was at " << RectText(before);
   const Rect area = Around(Outer(before, e), Outer(after, e), Session().Width(), Session().Height());
-  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected)));
+  EXPECT_TRUE(ScreenShows(area, ExactlyAt(area, after, e, expected, Session().DesktopRunning())));
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ const std::vector<Desktop>& MajorDesktops() {
   using W = WindowManagerKind;
   using C = CompositorKind;
   static const std::vector<Desktop> desktops = {
-      {"mutter", W::kMutter, true, C::kNone, true},
-      {"gnome-shell", W::kGnomeShell, true, C::kNone, true},
-      {"kwin", W::kKwin, true, C::kNone, false},
+      {"mutter", W::kMutter, true, C::kNone, true, 40},
+      {"gnome-shell", W::kGnomeShell, true, C::kNone, true, 40},
+      {"kwin", W::kKwin, true, C::kNone, false, 80, true},
       // As with compositing suspended (Alt+Shift+F12).
       {"kwin-no-compositor", W::kKwin, false, C::kNone, false},
       {"xfwm4", W::kXfwm4, false, C::kNone, false},
-      {"xfwm4+compositor", W::kXfwm4, true, C::kNone, false},
+      {"xfwm4+compositor", W::kXfwm4, true, C::kNone, false, 40},
       {"openbox+picom", W::kOpenbox, false, C::kPicomXrender, true},
       {"openbox+picom-glx", W::kOpenbox, false, C::kPicomGlx, true},
   };

@@ -24,6 +24,13 @@ struct Desktop {
   // Whether it puts a frame around a client with a bounding shape: kwin and
   // xfwm4 leave such a client undecorated.
   bool framesShapedClients = true;
+  // How far outside a window's frame its compositor draws the window's
+  // shadow (mutter, gnome-shell, kwin, xfwm4's compositor); 0: none.
+  int shadowReach = 0;
+  // Whether the compositor draws an outline of its own (kwin): a line just
+  // outside the frame, a darkening over the client's outermost pixels and
+  // its rounded corners.
+  bool drawsOutline = false;
 };
 
 // Its name, for test output.

@@ -149,6 +149,13 @@ Rect AppFixture::SizeGrip() {
   return {c.width - kGrip, c.height - kGrip, kGrip, kGrip};
 }
 
+Rect AppFixture::SizeGripOnScreen() {
+  const Rect grip = SizeGrip();
+  if (grip.width == 0) return {};
+  const Rect c = Client();
+  return {c.x + grip.x, c.y + grip.y, grip.width, grip.height};
+}
+
 void AppFixture::ClickClient(int clientX, int clientY, unsigned button) {
   const Rect c = Client();
   input_->Click(c.x + clientX, c.y + clientY, button);

@@ -68,6 +68,8 @@ class AppFixture : public ::testing::Test {
   // coordinates), on a desktop that leaves the shaped window unframed and
   // composites nothing; empty elsewhere. As large as any style draws it.
   Rect SizeGrip();
+  // The same on the screen (root coordinates).
+  Rect SizeGripOnScreen();
   // Root coordinates of a point of the client area.
   int RootX(int clientX) { return Client().x + clientX; }
   int RootY(int clientY) { return Client().y + clientY; }

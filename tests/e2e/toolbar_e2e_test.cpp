@@ -28,10 +28,11 @@ class ToolbarTest : public AppFixture {
   ::testing::AssertionResult ShowsAnotherDrawing() {
     const Rect corner = Corner();
     const Rect below = InClient(0, toolbar::kHeight, 606, 84 - toolbar::kHeight);
+    const Rect grip = SizeGripOnScreen();
     return ScreenShows(below, [&](const ScreenImage& img) {
       if (RulerCornerProblem(img, corner, kBlack, kDesktop).empty()) return std::string("the ruler is still drawn");
       if (CountColour(img, below, kBlack) == 0) return std::string("nothing is drawn");
-      return OnlyColours(img, below, {kBlack, kRed, kDesktop}, "drawing area");
+      return OnlyColours(img, below, {kBlack, kRed, kDesktop}, "drawing area", grip);
     });
   }
   // Panel1, the current-colour indicator, shows `rgb`.

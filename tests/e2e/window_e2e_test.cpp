@@ -67,11 +67,12 @@ TEST_F(WindowTest, EnlargedWindowIsClearedAndRedrawnWhole) {
   constexpr int kWidth = 900, kHeight = 300;
   ASSERT_TRUE(ResizeClient(kWidth, kHeight));
   const Rect c = Client();
+  const Rect grip = SizeGripOnScreen();
   EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
     return FirstProblem({
         // See-through everywhere below the toolbar, no stale grey.
         OnlyColours(img, {c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight}, {kBlack, kDesktop},
-                    "enlarged drawing area"),
+                    "enlarged drawing area", grip),
         // The toolbar keeps its laid-out width; beside it the desktop shows.
         AllPixels(img, {c.x + 610, c.y, kWidth - 610, kToolbarHeight}, kDesktop, "beside the toolbar"),
         // The ruler moved with the bottom edge: nothing left of the old one ...
@@ -83,9 +84,10 @@ TEST_F(WindowTest, EnlargedWindowIsClearedAndRedrawnWhole) {
         AllPixels(img, {c.x + 58, c.y + 270, 1, 1}, kDesktop, "end of the tick at x = 58"),
     });
   }));
-  // The base arm reaches the new right edge: a tick about every 3.9 pixels.
+  // The base arm reaches the new right edge (or the grip there): a tick
+  // about every 3.9 pixels.
   EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
-    const int ticks = CountColour(img, {c.x + kWidth - 50, c.y + 290, 50, 1}, kBlack);
+    const int ticks = CountColour(img, {c.x + kWidth - 50 - grip.width, c.y + 290, 50, 1}, kBlack);
     return ticks >= 12 ? std::string() : "only " + std::to_string(ticks) + " ticks in the last 50 columns";
   }));
 }
@@ -111,7 +113,9 @@ class LargeWindowTest : public AppFixture {
       return CountColour(img, drawing, kRed) >= 1000 ? std::string() : std::string("no protractor yet");
     }));
   }
-  static bool Same(const ScreenImage& a, const ScreenImage& b) { return a.Pixels() == b.Pixels(); }
+  // The same drawing, but for the corner grip of an unframed window, which
+  // a window the window manager frames anew does not show.
+  bool Same(const ScreenImage& a, const ScreenImage& b) { return SameOutside(a, b, SizeGripOnScreen()); }
 };
 
 // A protractor this large is cut out of the window by some 40000 rectangles,
@@ -126,6 +130,7 @@ TEST_F(LargeWindowTest, ProtractorFillingALargeWindowShowsWithTheToolbar) {
   const Rect toolbarStrip{c.x, c.y, kClientWidth, kToolbarHeight};
   const Rect drawing{c.x, c.y + kToolbarHeight, kWidth, kHeight - kToolbarHeight};
   constexpr uint32_t kRed = 0xFF0000;
+  const Rect grip = SizeGripOnScreen();
   EXPECT_TRUE(ScreenShows(c, [&](const ScreenImage& img) {
     if (const int seen = CountColour(img, toolbarStrip, kDesktop); seen > 0)
       return "the desktop shows through " + std::to_string(seen) + " pixels of the toolbar";
@@ -133,7 +138,7 @@ TEST_F(LargeWindowTest, ProtractorFillingALargeWindowShowsWithTheToolbar) {
     if (const int ink = CountColour(img, drawing, kBlack); ink < 5000)
       return "only " + std::to_string(ink) + " black pixels in the drawing area";
     if (CountColour(img, drawing, kRed) < 1000) return std::string("no red radii");
-    return OnlyColours(img, drawing, {kBlack, kRed, kDesktop}, "drawing area");
+    return OnlyColours(img, drawing, {kBlack, kRed, kDesktop}, "drawing area", grip);
   }));
 }
 

@@ -22,9 +22,10 @@ std::string AllPixels(const ScreenImage& image, const Rect& area, uint32_t rgb, 
 }
 
 std::string OnlyColours(const ScreenImage& image, const Rect& area, std::initializer_list<uint32_t> allowed,
-                        const std::string& what) {
+                        const std::string& what, const Rect& except) {
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x) {
+      if (Inside(except, x, y)) continue;
       const uint32_t got = image.At(x, y);
       if (std::find(allowed.begin(), allowed.end(), got) == allowed.end()) {
         std::string list;
@@ -69,6 +70,14 @@ std::string ListText(const std::vector<int>& values) {
   std::string text = "[";
   for (size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + std::to_string(values[i]);
   return text + "]";
+}
+
+bool SameOutside(const ScreenImage& a, const ScreenImage& b, const Rect& except) {
+  if (a.X() != b.X() || a.Y() != b.Y() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = a.Y(); y < a.Y() + a.Height(); ++y)
+    for (int x = a.X(); x < a.X() + a.Width(); ++x)
+      if (!Inside(except, x, y) && a.At(x, y) != b.At(x, y)) return false;
+  return true;
 }
 
 }  // namespace e2e

@@ -1,5 +1,6 @@
 #include "shell_qt/window/frameless_move_size.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -53,10 +54,10 @@ void FramelessMoveSize::Update() {
   if (gripChanged_) gripChanged_();
 }
 
-void FramelessMoveSize::HandOver(const QMouseEvent& event, MoveResize what) {
+void FramelessMoveSize::HandOver(QPointF pressedAt, MoveResize what) {
   // Measured from the press itself: the toolkit's own request takes the
   // last pointer place it kept, which need not be the press's.
-  const QPointF at = event.position() * window_.devicePixelRatioF();
+  const QPointF at = pressedAt * window_.devicePixelRatioF();
   // Within the X protocol's coordinates, whatever the event says.
   auto coordinate = [](qreal v) { return static_cast<int>(std::clamp<qreal>(v, -32768, 32767)); };
   RequestMoveResize(connection_, static_cast<uint32_t>(window_.winId()), coordinate(at.x()), coordinate(at.y()),
@@ -65,7 +66,8 @@ void FramelessMoveSize::HandOver(const QMouseEvent& event, MoveResize what) {
 
 bool FramelessMoveSize::PressOnToolbar(const QMouseEvent& event) {
   if (event.button() != Qt::LeftButton || !Active()) return false;
-  HandOver(event, MoveResize::kMove);
+  pressedFor_ = MoveResize::kMove;
+  pressedAt_ = event.position();
   return true;
 }
 
@@ -73,7 +75,29 @@ bool FramelessMoveSize::PressOnGrip(const QMouseEvent& event, QPoint client) {
   if (!Grip().contains(client)) return false;
   // Only the left button sizes; another on the grip is swallowed all the
   // same: it lies outside the drawing as the user sees it.
-  if (event.button() == Qt::LeftButton) HandOver(event, MoveResize::kSizeBottomRight);
+  if (event.button() == Qt::LeftButton) {
+    pressedFor_ = MoveResize::kSizeBottomRight;
+    pressedAt_ = event.position();
+  }
+  return true;
+}
+
+bool FramelessMoveSize::Moved(const QMouseEvent& event) {
+  if (!pressedFor_) return false;
+  if (!(event.buttons() & Qt::LeftButton)) {
+    pressedFor_.reset();
+    return false;
+  }
+  if ((event.position() - pressedAt_).manhattanLength() < QApplication::startDragDistance()) return true;
+  const MoveResize what = *pressedFor_;
+  pressedFor_.reset();
+  HandOver(pressedAt_, what);
+  return true;
+}
+
+bool FramelessMoveSize::Released(const QMouseEvent& event) {
+  if (!pressedFor_ || event.button() != Qt::LeftButton) return false;
+  pressedFor_.reset();
   return true;
 }
 

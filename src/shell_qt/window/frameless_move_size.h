@@ -1,7 +1,10 @@
 // Moving and sizing a window the window manager gives no frame (kwin and
-// xfwm4 leave a shaped client undecorated): a left press on the toolbar's
-// empty area moves it, one on the grip in its bottom-right corner sizes it
-// from that corner, both handed to the window manager as the press starts.
+// xfwm4 leave a shaped client undecorated): a left-button drag from the
+// toolbar's empty area moves it, one from the grip in its bottom-right
+// corner sizes it from that corner, both handed to the window manager once
+// the pointer has moved the toolkit's drag distance with the button held. A
+// click stays a click: a window manager handed a press already let go of
+// (xfwm4) keeps moving the window until the next click.
 // Where the window is framed, covers the desktop, or no window manager
 // would move it, there is no grip and a press does what it always did.
 #pragma once
@@ -10,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QPointF>
 
 class QMouseEvent;
 class QPainter;
@@ -39,11 +44,16 @@ class FramelessMoveSize {
   // grip comes or goes with it.
   void Recheck();
 
-  // A press on the toolbar's own background: true when it started a move.
+  // A press on the toolbar's own background: true when a move may follow.
   bool PressOnToolbar(const QMouseEvent& event);
   // A press at `client` (client coordinates): true when it was on the
-  // grip; a resize is then under way and the press is no one else's.
+  // grip; a resize may then follow and the press is no one else's.
   bool PressOnGrip(const QMouseEvent& event, QPoint client);
+  // The pointer moved, or a button was let go: true while a press above
+  // holds it (the event is no one else's); a drag far enough starts the
+  // move or resize.
+  bool Moved(const QMouseEvent& event);
+  bool Released(const QMouseEvent& event);
   // Draws the grip, where there is one.
   void PaintGrip(QPainter& painter) const;
 
@@ -51,8 +61,9 @@ class FramelessMoveSize {
   bool Active() const;
   // Tells when the grip came or went.
   void Update();
-  // Gives the pressed pointer to the window manager.
-  void HandOver(const QMouseEvent& event, MoveResize what);
+  // Gives the pointer pressed at `at` (window coordinates) to the window
+  // manager.
+  void HandOver(QPointF at, MoveResize what);
 
   QWidget& window_;
   std::function<bool()> applies_;
@@ -61,6 +72,9 @@ class FramelessMoveSize {
   std::unique_ptr<X11FrameWatch> watch_;
   // What Grip() last said was there: the grip comes and goes with it.
   bool gripShown_ = false;
+  // A left press that a drag would hand over: where, and for what.
+  std::optional<MoveResize> pressedFor_;
+  QPointF pressedAt_;
 };
 
 }  // namespace glasslate

@@ -203,6 +203,8 @@ void MainWindow::DrawingAreaMouse(QMouseEvent* event) {
   // and is not the paint box's.
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   if (press && moveSize_.PressOnGrip(*event, p)) return;
+  if (event->type() == QEvent::MouseMove && moveSize_.Moved(*event)) return;
+  if (event->type() == QEvent::MouseButtonRelease && moveSize_.Released(*event)) return;
   TPaintBox& box = form_->PaintBox1;
   switch (event->type()) {
     case QEvent::MouseButtonPress: Dispatch([&] { box.MouseDown(button, shift, p.x(), p.y(), false); }); break;
@@ -268,6 +270,14 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
   if (moveSize_.PressOnGrip(*event, p)) return;
   if (childAt(p) == &controls_.NativeOf(form_->Panel8) && moveSize_.PressOnToolbar(*event)) return;
   QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!moveSize_.Moved(*event)) QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (!moveSize_.Released(*event)) QWidget::mouseReleaseEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {

@@ -525,6 +525,9 @@ int StepDamage(unsigned long window, int presses, int intervalMs, int holdMs, in
       const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
       rects.push_back({n.area.x, n.area.y, n.area.width, n.area.height});
       last = Clock::now();
+      if (std::getenv("STEP_PROBE_VERBOSE"))
+        std::fprintf(stderr, "probe %9.2f ms: damage %d,%d %dx%d\n", Ms(last - start), n.area.x, n.area.y,
+                     n.area.width, n.area.height);
     }
     if (done.load() && !rects.empty() && Clock::now() - last >= hold) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

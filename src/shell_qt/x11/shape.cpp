@@ -28,7 +28,11 @@ struct X11Shape::Native {
   xcb_connection_t* connection;
   QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
   uint8_t kind;     // XCB_SHAPE_SK_BOUNDING or XCB_SHAPE_SK_INPUT
-  xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
+  // Never mapped: its shape costs the server no redisplay. The shape is
+  // built as its input shape, which no compositing manager looks at: one
+  // that follows every top-level's bounding shape, mapped or not, repaints
+  // the whole extents of each change (xcompmgr does).
+  xcb_window_t builder = 0;
 };
 
 std::unique_ptr<X11Shape> X11Shape::For(X11Session& session, QWidget& window, ShapeKind kind) {
@@ -80,11 +84,11 @@ void X11Shape::SetOn(uint32_t window, const QRegion& region) {
   // piece adds the rest of the band.
   for (size_t at = 0; at < rects.size(); at += kRectsPerRequest) {
     const size_t count = std::min(kRectsPerRequest, rects.size() - at);
-    xcb_shape_rectangles(n.connection, at == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+    xcb_shape_rectangles(n.connection, at == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_INPUT,
                          XCB_CLIP_ORDERING_YX_BANDED, n.builder, 0, 0, static_cast<uint32_t>(count), rects.data() + at);
   }
-  // Built as the builder's bounding shape, whichever shape it becomes.
-  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, n.kind, XCB_SHAPE_SK_BOUNDING, window, 0, 0, n.builder);
+  // Built as the builder's input shape, whichever shape it becomes.
+  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, n.kind, XCB_SHAPE_SK_INPUT, window, 0, 0, n.builder);
 }
 
 void X11Shape::Clear() {

@@ -135,8 +135,13 @@ start_desktop() {
     timeout 10 xdotool windowactivate --sync "$window" || true
   fi
   [ "$program" != "$standin" ] || return 0  # it takes the keys as it is
-  case "$wm" in
-    mutter | gnome-shell)
+  # A 32-bit top-level is the translucent route, which draws in the framed
+  # window itself; only the drawing window of the shaped route can lie
+  # over the toolbar.
+  local depth
+  depth=$(xwininfo -id "$window" 2>/dev/null | awk '/Depth:/ {print $2}')
+  case "$wm/$depth" in
+    mutter/[!3]* | gnome-shell/[!3]*)
       # Here the drawing window lies over the toolbar and takes its clicks:
       # the protractor comes from the keyboard instead. Edit1 has the focus:
       # Tab goes to "Line", Right checks "Circle" (and the focus goes back

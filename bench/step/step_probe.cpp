@@ -580,7 +580,8 @@ int StandIn(int w, int h, const char* rectsFile) {
   std::vector<Rect> rects;
   {
     std::ifstream in(rectsFile);
-    for (Rect r; in >> r.x >> r.y >> r.w >> r.h;) rects.push_back(r);
+    for (Rect r; in >> r.x >> r.y >> r.w >> r.h;)
+      if (r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h) rects.push_back(r);
   }
   if (rects.empty()) rects.push_back({0, 0, w, h});
   Display* d = XOpenDisplay(nullptr);
@@ -622,8 +623,12 @@ int StandIn(int w, int h, const char* rectsFile) {
     XEvent e;
     XNextEvent(d, &e);
     if (e.type == Expose) {
-      XShmPutImage(d, window, gc, pictures[phase].image, e.xexpose.x, e.xexpose.y, e.xexpose.x, e.xexpose.y,
-                   static_cast<unsigned>(e.xexpose.width), static_cast<unsigned>(e.xexpose.height), False);
+      // Only what the pictures hold: a window manager may make the window
+      // larger for a while.
+      const int x = std::min(e.xexpose.x, w), y = std::min(e.xexpose.y, h);
+      XShmPutImage(d, window, gc, pictures[phase].image, x, y, x, y,
+                   static_cast<unsigned>(std::min(e.xexpose.width, w - x)),
+                   static_cast<unsigned>(std::min(e.xexpose.height, h - y)), False);
     } else if (e.type == KeyPress && e.xkey.keycode == right) {
       phase = (phase + 1) % kPhases;
       for (const Rect& r : rects)

@@ -16,6 +16,9 @@
 # build of the program too, the two swapping places every run, and prints
 # the ratios of its median and mean to the build's (the times gather round
 # a few values, so the median of a few runs jumps between them).
+# BENCH_COMPOSITOR=xcompmgr (or picom, its xrender backend) runs that
+# compositing manager beside openbox, where the program takes its
+# translucent route.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-9}
@@ -32,11 +35,13 @@ other=
 command -v flameshot >/dev/null || { echo "flameshot missing: install the BENCH_PACKAGES of scripts/packages.sh"; exit 1; }
 
 tmp=$(mktemp -d)
-xvfb= wm=
+xvfb= wm= cm=
+. "$(dirname "$0")/../compositor.sh"
 stop_display() {
+  [ -n "$cm" ] && kill "$cm" 2>/dev/null && wait "$cm" 2>/dev/null || true
   [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
-  xvfb= wm=
+  xvfb= wm= cm=
 }
 trap 'stop_display; rm -rf "$tmp"' EXIT
 
@@ -52,6 +57,7 @@ start_display() {
   openbox >/dev/null 2>&1 &
   wm=$!
   for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  start_compositor "${BENCH_COMPOSITOR:-}"
 }
 
 # The peer's settings: no help message, no tray icon or start-up notices.

@@ -6,6 +6,10 @@
 # too and is set beside the build's, the two swapping places every run.
 #
 #   bench/startup/measure.sh [BUILD_DIR] [RUNS] [OTHER_GLASSLATE]
+#
+# BENCH_COMPOSITOR=xcompmgr (or picom, its xrender backend) runs that
+# compositing manager beside openbox, where the program takes its
+# translucent route.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-15}
@@ -24,6 +28,10 @@ export DISPLAY=:$(head -n1 "$tmp/displayfd")
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
+cm=
+. "$(dirname "$0")/../compositor.sh"
+start_compositor "${BENCH_COMPOSITOR:-}"
+trap 'kill $cm $wm $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=xcb
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 # The two take turns, so that a change in the machine's load over the run

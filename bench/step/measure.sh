@@ -31,6 +31,13 @@
 # the X server, the window manager, the compositing manager and the
 # desktop's other processes (its buses, xfconfd...) over the median step
 # timed above and 50 ms (step_probe cpu), their idle use taken off.
+# Beside each row, a stand-in for the program on the same desktop (step_probe
+# standin: a plain Xlib client, a managed 32-bit ARGB window of the same
+# client area at the same place that puts, at each press, the rectangles one
+# step of the program puts on its window, measured first with XDamage on
+# xcompmgr) is timed the same way: what any client that changes those pixels
+# waits on that desktop; each row's ratio to it is printed beside the one to
+# its floor. STEP_STANDIN=0 leaves it out.
 # STEP_OTHER=PROGRAM measures another build of the program too, on the same
 # rows, the two taking turns desktop by desktop, and prints its table and the
 # ratio of its medians to the build's (the breakdown is the build's alone);
@@ -80,7 +87,7 @@ stop_desktop() {
 }
 trap 'stop_desktop; rm -rf "$work"' EXIT
 
-g++ -O2 -std=c++17 -pthread -o "$work/step_probe" "$here/step_probe.cpp" -lX11 -lXext -lXtst
+g++ -O2 -std=c++17 -pthread -o "$work/step_probe" "$here/step_probe.cpp" -lX11 -lXext -lXtst -lXdamage
 probe=$work/step_probe
 
 . "$here/../latency/private_x.sh"
@@ -105,7 +112,7 @@ start_desktop() {
   if [ "$comp" != none ]; then start_named_cm "$comp" || return 1; fi
   XDG_CONFIG_HOME=$dir/app-config QT_QPA_PLATFORM=xcb "${tagged[@]}" "$program" >/dev/null 2>&1 &
   app=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Glasslate$' | head -n1) || true
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "$window_name" | head -n1) || true
   [ -n "$window" ] || { echo "the program's window did not show within 20 s" >&2; return 1; }
   timeout 20 xdotool windowsize --sync "$window" "$client_w" "$client_h" || true
   timeout 20 xdotool windowmove --sync "$window" 8 32 || true
@@ -127,8 +134,14 @@ start_desktop() {
     STEP_PROBE_PIDS="$x_pid $app $wm_pid" "$probe" still "$hold" "$mode_wait_s" || true
     timeout 10 xdotool windowactivate --sync "$window" || true
   fi
-  case "$wm" in
-    mutter | gnome-shell)
+  [ "$program" != "$standin" ] || return 0  # it takes the keys as it is
+  # A 32-bit top-level is the translucent route, which draws in the framed
+  # window itself; only the drawing window of the shaped route can lie
+  # over the toolbar.
+  local depth
+  depth=$(xwininfo -id "$window" 2>/dev/null | awk '/Depth:/ {print $2}')
+  case "$wm/$depth" in
+    mutter/[!3]* | gnome-shell/[!3]*)
       # Here the drawing window lies over the toolbar and takes its clicks:
       # the protractor comes from the keyboard instead. Edit1 has the focus:
       # Tab goes to "Line", Right checks "Circle" (and the focus goes back
@@ -213,6 +226,24 @@ done
 # the run moves both alike.
 programs=("$build/glasslate")
 [ -z "${STEP_OTHER:-}" ] || programs+=("$(realpath "$STEP_OTHER")")
+# The stand-in runs as a program of its own, so that $! is its pid.
+standin=$work/standin
+printf '#!/bin/sh\nexec "%s" standin %s %s "%s"\n' "$probe" "$client_w" "$client_h" "$work/damage.rects" > "$standin"
+chmod +x "$standin"
+[ "${STEP_STANDIN:-1}" = 0 ] || programs+=("$standin")
+standin_p=$((${#programs[@]} - 1))
+[ "${STEP_STANDIN:-1}" != 0 ] || standin_p=
+damage_note=
+# What one step of the build puts on its window: measured on xcompmgr,
+# where the whole drawing is the framed window's own.
+measure_damage() {
+  program=${programs[0]} window_name='^Glasslate$'
+  start_desktop none xcompmgr || { echo "the damage of a step could not be measured" >&2; stop_desktop; return 0; }
+  step 1 >/dev/null
+  "$probe" damage "$window" 1 "$interval_ms" "$hold" "$timeout_s" > "$work/damage.rects" 2> "$work/damage.note" || true
+  damage_note=$(cat "$work/damage.note")
+  stop_desktop
+}
 rounds=${STEP_ROUNDS:-1}
 floor=
 # Keyed ROW/P, P the program's index.
@@ -230,8 +261,11 @@ for _ in $(seq "$rounds"); do
       floor=$("$probe" floor 7 200 || echo "timeout")
       stop_desktop
     fi
+    [ -z "$standin_p" ] || [ -s "$work/damage.rects" ] || measure_damage
     for p in "${!programs[@]}"; do
-      program=${programs[$p]} key=$row/$p
+      program=${programs[$p]} key=$row/$p window_name='^Glasslate$'
+      [ "$program" != "$standin" ] || window_name='^Glasslate stand-in$'
+
       if ! start_desktop "$wm" "$comp"; then
         stop_desktop
         one[$key]+=" failed" ten[$key]+=" failed"
@@ -245,7 +279,7 @@ for _ in $(seq "$rounds"); do
         one[$key]+=" $(step 1)"
         ten[$key]+=" $(step "$presses")"
       done
-      if [ "$p" = 0 ]; then
+      if [ "$p" = 0 ] || [ "$p" = "$standin_p" ]; then
         # The CPU time over what the user waited: the median step so far,
         # timed from the screen, and 50 ms more.
         span_one=$(span ${one[$key]}) span_ten=$(span ${ten[$key]})
@@ -277,22 +311,33 @@ seconds() { awk -v a="$1" 'BEGIN {if (a ~ /^[0-9.]+$/) printf "%.3f s", a / 1000
 read -r floor_ms read_ms <<< "$floor"
 echo "screen ${size}, client area ${client_w}x${client_h}, protractor; $((runs * rounds)) runs, medians;" \
   "still = unchanged for ${hold} ms; floor ${floor_ms} ms (one full-screen read ${read_ms:-?} ms)"
-# table P: the rows of program P, each as a ratio to its floor row.
+[ -z "$standin_p" ] || echo "one step puts on the window: ${damage_note:-not measured (the stand-in puts all of it)}"
+# spread LIST: "lowest-highest" of the numbers in LIST, in seconds.
+spread() {
+  echo "$@" | tr ' ' '\n' | awk '$1 ~ /^[0-9.]+$/' | sort -g |
+    awk '{v[++n] = $1} END {if (n) printf "%.3f-%.3f", v[1] / 1000, v[n] / 1000; else printf "-"}'
+}
+# table P: the rows of program P, each as a ratio to its floor row and
+# to the stand-in on the same desktop; the lowest and highest of the runs.
 table() {
-  local row f o t fo ft
-  printf "%-20s %10s %10s %-10s %10s %10s\n" "desktop" "one step" "ten steps" "floor" "one/floor" "ten/floor"
+  local row f o t fo ft so st
+  printf "%-18s %9s %9s %-9s %9s %9s %9s %9s %9s %9s  %s\n" "desktop" "one step" "ten steps" "floor" "one/floor" \
+    "ten/floor" "stand one" "stand ten" "one/stand" "ten/stand" "spread one; ten"
   for row in "${rows[@]}"; do
     f=$(floor_of "$row")
     o=$(median ${one[$row/$1]:-})
     t=$(median ${ten[$row/$1]:-})
     if [ "$row" = none ]; then f=- fo= ft=; else fo=$(median ${one[$f/$1]:-}) ft=$(median ${ten[$f/$1]:-}); fi
-    printf "%-20s %10s %10s %-10s %10s %10s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$f" "$(ratio "$o" "$fo")" \
-      "$(ratio "$t" "$ft")"
+    so= st=
+    [ -z "$standin_p" ] || so=$(median ${one[$row/$standin_p]:-}) st=$(median ${ten[$row/$standin_p]:-})
+    printf "%-18s %9s %9s %-9s %9s %9s %9s %9s %9s %9s  %s; %s\n" "$row" "$(seconds "$o")" "$(seconds "$t")" "$f" \
+      "$(ratio "$o" "$fo")" "$(ratio "$t" "$ft")" "$(seconds "${so:--}")" "$(seconds "${st:--}")" "$(ratio "$o" "$so")" \
+      "$(ratio "$t" "$st")" "$(spread ${one[$row/$1]:-})" "$(spread ${ten[$row/$1]:-})"
   done
 }
 [ ${#programs[@]} = 1 ] || echo "${programs[0]}, $((runs * rounds)) runs in $rounds rounds:"
 table 0
-if [ ${#programs[@]} -gt 1 ]; then
+if [ -n "${STEP_OTHER:-}" ]; then
   echo "${programs[1]}, the same:"
   table 1
   echo "the other program against the build, medians' ratio:"
@@ -305,15 +350,17 @@ fi
 
 # cpu_column LIST N: the median of field N over the runs of LIST.
 cpu_column() { median $(echo "$1" | tr ';' '\n' | awk -v n="$2" 'NF {print $n}'); }
-echo
-echo "where the time goes in ${programs[0]} (no screen reads): CPU ms of each process over the median step and 50 ms (over ms);"
-echo "idle use taken off; the program's, the X server's and the compositor's threads all counted"
-printf "%-20s %6s %9s %8s %8s %8s %8s %8s\n" "desktop" "steps" "over ms" "program" "X" "WM" "CM" "others"
-for row in "${rows[@]}"; do
-  for n in 1 "$presses"; do
-    if [ "$n" = 1 ]; then list=${cpu_one[$row/0]:-}; else list=${cpu_ten[$row/0]:-}; fi
-    printf "%-20s %6s" "$row" "$n"
-    for field in 1 3 2 4 5 6; do printf " %8s" "$(cpu_column "$list" "$field")"; done
-    echo
+for p in 0 $standin_p; do
+  echo
+  echo "where the time goes in ${programs[$p]} (no screen reads): CPU ms of each process over the median step and 50 ms (over ms);"
+  echo "idle use taken off; the program's, the X server's and the compositor's threads all counted"
+  printf "%-20s %6s %9s %8s %8s %8s %8s %8s\n" "desktop" "steps" "over ms" "program" "X" "WM" "CM" "others"
+  for row in "${rows[@]}"; do
+    for n in 1 "$presses"; do
+      if [ "$n" = 1 ]; then list=${cpu_one[$row/$p]:-}; else list=${cpu_ten[$row/$p]:-}; fi
+      printf "%-20s %6s" "$row" "$n"
+      for field in 1 3 2 4 5 6; do printf " %8s" "$(cpu_column "$list" "$field")"; done
+      echo
+    done
   done
 done

@@ -41,6 +41,22 @@
 //     program in between) and times it the same way, TRIALS times. Prints
 //     the median milliseconds and the median time of one full-screen read.
 //
+//   step_probe damage WINDOW PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S
+//     What a step puts on WINDOW (a window id, as xdotool prints it): types
+//     as "keys" does and gathers the window's damage (XDamage, every
+//     rectangle as drawn) until none has come for HOLD_MS. Prints the union
+//     of those rectangles, one "X Y WIDTH HEIGHT" a line, in the window's
+//     coordinates, then on stderr their count and area; exit status 1 when
+//     nothing was damaged within TIMEOUT_S.
+//
+//   step_probe standin WIDTH HEIGHT RECTS_FILE
+//     A stand-in for the program, to measure a desktop's own cost against:
+//     a plain managed top-level named "Glasslate stand-in" with a 32-bit
+//     ARGB visual, mostly fully transparent with opaque lines, that at each
+//     press of Right puts the rectangles of RECTS_FILE (as "damage" prints
+//     them) anew through shared memory, the lines moved on. It runs until
+//     killed.
+//
 // STEP_PROBE_GAP_MS (default 2) is the pause between reads while the screen
 // moves, which leaves the X server time for the program being timed.
 // STEP_PROBE_VERBOSE=1 prints every change of the screen on stderr.
@@ -48,9 +64,13 @@
 // the watched processes count as idle.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -432,6 +452,193 @@ int Owned(const char* selection) {
   return owned ? 0 : 1;
 }
 
+struct Rect {
+  int x, y, w, h;
+};
+
+// The union of `rects` clipped to w x h, as rows of runs merged downwards
+// where a run repeats the one above: no pixel twice.
+std::vector<Rect> Union(const std::vector<Rect>& rects, int w, int h) {
+  std::vector<char> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  for (const Rect& r : rects)
+    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) mask[static_cast<size_t>(y) * w + x] = 1;
+  std::vector<Rect> out;
+  std::vector<size_t> open;  // the runs of the row above, as indices into out
+  for (int y = 0; y < h; ++y) {
+    std::vector<size_t> row;
+    const char* m = &mask[static_cast<size_t>(y) * w];
+    for (int x = 0; x < w;) {
+      if (!m[x]) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < w && m[end]) ++end;
+      size_t found = out.size();
+      for (size_t i : open)
+        if (out[i].x == x && out[i].w == end - x && out[i].y + out[i].h == y) found = i;
+      if (found == out.size())
+        out.push_back({x, y, end - x, 1});
+      else
+        ++out[found].h;
+      row.push_back(found);
+      x = end;
+    }
+    open = std::move(row);
+  }
+  return out;
+}
+
+int StepDamage(unsigned long window, int presses, int intervalMs, int holdMs, int timeoutS) {
+  Display* d = XOpenDisplay(nullptr);
+  Display* keys = XOpenDisplay(nullptr);
+  if (!d || !keys) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  int damageEvent, damageError;
+  if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+    std::fprintf(stderr, "no DAMAGE on this display\n");
+    return 2;
+  }
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, window, &attributes)) return 2;
+  const Damage damage = XDamageCreate(d, window, XDamageReportRawRectangles);
+  XSync(d, False);
+  // What came before the presses (a caret, a late paint) is not the step's.
+  while (XPending(d)) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+  std::atomic<bool> done{false};
+  const Clock::time_point start = Clock::now();
+  std::thread typist([&] { Type(keys, presses, intervalMs, start, done); });
+  std::vector<Rect> rects;
+  Clock::time_point last = start;
+  const auto hold = std::chrono::milliseconds(holdMs);
+  while (Clock::now() < start + std::chrono::seconds(timeoutS)) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type != damageEvent + XDamageNotify) continue;
+      const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
+      rects.push_back({n.area.x, n.area.y, n.area.width, n.area.height});
+      last = Clock::now();
+      if (std::getenv("STEP_PROBE_VERBOSE"))
+        std::fprintf(stderr, "probe %9.2f ms: damage %d,%d %dx%d\n", Ms(last - start), n.area.x, n.area.y,
+                     n.area.width, n.area.height);
+    }
+    if (done.load() && !rects.empty() && Clock::now() - last >= hold) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  typist.join();
+  XDamageDestroy(d, damage);
+  XCloseDisplay(keys);
+  XCloseDisplay(d);
+  if (rects.empty()) return 1;
+  long long area = 0;
+  const std::vector<Rect> merged = Union(rects, attributes.width, attributes.height);
+  for (const Rect& r : merged) {
+    std::printf("%d %d %d %d\n", r.x, r.y, r.w, r.h);
+    area += static_cast<long long>(r.w) * r.h;
+  }
+  std::fprintf(stderr, "%zu rectangles drawn, %zu in their union, %lld pixels of %dx%d (%.0f %%)\n", rects.size(),
+               merged.size(), area, attributes.width, attributes.height,
+               100.0 * static_cast<double>(area) / (static_cast<double>(attributes.width) * attributes.height));
+  return 0;
+}
+
+// One picture of the stand-in's in shared memory.
+struct ShmPicture {
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+};
+
+// The stand-in's picture number `phase`: fully transparent but for opaque
+// dark lines, 24 pixels apart, moved by 8 from one phase to the next.
+bool MakePicture(Display* d, Visual* visual, int w, int h, int phase, ShmPicture& p) {
+  p.image = XShmCreateImage(d, visual, 32, ZPixmap, nullptr, &p.shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  if (!p.image) return false;
+  const size_t bytes = static_cast<size_t>(p.image->bytes_per_line) * static_cast<size_t>(h);
+  p.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (p.shm.shmid < 0) return false;
+  p.shm.shmaddr = p.image->data = static_cast<char*>(shmat(p.shm.shmid, nullptr, 0));
+  if (p.shm.shmaddr == reinterpret_cast<char*>(-1)) return false;
+  p.shm.readOnly = True;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(p.image->data + static_cast<ptrdiff_t>(y) * p.image->bytes_per_line);
+    for (int x = 0; x < w; ++x) row[x] = ((x + y + 8 * phase) % 24 == 0) ? 0xFF202020u : 0u;
+  }
+  const bool attached = XShmAttach(d, &p.shm);
+  XSync(d, False);
+  shmctl(p.shm.shmid, IPC_RMID, nullptr);
+  return attached;
+}
+
+int StandIn(int w, int h, const char* rectsFile) {
+  std::vector<Rect> rects;
+  {
+    std::ifstream in(rectsFile);
+    for (Rect r; in >> r.x >> r.y >> r.w >> r.h;)
+      if (r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h) rects.push_back(r);
+  }
+  if (rects.empty()) rects.push_back({0, 0, w, h});
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  const int screen = DefaultScreen(d);
+  XVisualInfo info;
+  if (!XMatchVisualInfo(d, screen, 32, TrueColor, &info)) {
+    std::fprintf(stderr, "no 32-bit visual\n");
+    return 2;
+  }
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(d, RootWindow(d, screen), info.visual, AllocNone);
+  attributes.border_pixel = 0;
+  attributes.background_pixmap = None;
+  attributes.event_mask = KeyPressMask | ExposureMask | StructureNotifyMask;
+  const Window window = XCreateWindow(d, RootWindow(d, screen), 8, 32, static_cast<unsigned>(w),
+                                      static_cast<unsigned>(h), 0, 32, InputOutput, info.visual,
+                                      CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+  XStoreName(d, window, "Glasslate stand-in");
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(d, window, &hints);
+  constexpr int kPhases = 3;  // neither one press nor ten comes back to the picture before
+  ShmPicture pictures[kPhases];
+  for (int i = 0; i < kPhases; ++i)
+    if (!MakePicture(d, info.visual, w, h, i, pictures[i])) {
+      std::fprintf(stderr, "cannot put pictures through shared memory\n");
+      return 2;
+    }
+  GC gc = XCreateGC(d, window, 0, nullptr);
+  XMapWindow(d, window);
+  const KeyCode right = XKeysymToKeycode(d, XK_Right);
+  int phase = 0;
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == Expose) {
+      // Only what the pictures hold: a window manager may make the window
+      // larger for a while.
+      const int x = std::min(e.xexpose.x, w), y = std::min(e.xexpose.y, h);
+      XShmPutImage(d, window, gc, pictures[phase].image, x, y, x, y,
+                   static_cast<unsigned>(std::min(e.xexpose.width, w - x)),
+                   static_cast<unsigned>(std::min(e.xexpose.height, h - y)), False);
+    } else if (e.type == KeyPress && e.xkey.keycode == right) {
+      phase = (phase + 1) % kPhases;
+      for (const Rect& r : rects)
+        XShmPutImage(d, window, gc, pictures[phase].image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                     static_cast<unsigned>(r.h), False);
+    }
+    XFlush(d);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -442,12 +649,18 @@ int main(int argc, char** argv) {
     return Cpu(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                argc == 7 ? std::atoi(argv[6]) : 0);
   if (what == "still" && argc == 4) return Still(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (what == "damage" && argc == 7)
+    return StepDamage(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                  std::atoi(argv[6]));
+  if (what == "standin" && argc == 5) return StandIn(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
   if (what == "owned" && argc == 3) return Owned(argv[2]);
   if (what == "floor" && argc == 4) return Floor(std::atoi(argv[2]), std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: step_probe keys PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
                "       step_probe cpu PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S [SPAN_MS]\n"
                "       step_probe still HOLD_MS TIMEOUT_S\n"
+               "       step_probe damage WINDOW PRESSES INTERVAL_MS HOLD_MS TIMEOUT_S\n"
+               "       step_probe standin WIDTH HEIGHT RECTS_FILE\n"
                "       step_probe owned SELECTION\n"
                "       step_probe floor TRIALS HOLD_MS\n");
   return 2;

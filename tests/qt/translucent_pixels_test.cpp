@@ -69,5 +69,38 @@ TEST(TranslucentPixelsTest, AReusedScratchGivesThePixelsOfAFreshImage) {
   }
 }
 
+// The converted pixels against the plain pixel-by-pixel form: drawings of
+// every key density, rectangles of every width (the runs of four and what
+// is left over), across the edges and off the drawing, and the part kept
+// opaque left of, across, inside and right of each rectangle.
+TEST(TranslucentPixelsTest, ThePixelsAreThoseOfThePlainPixelByPixelForm) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  QImage scratch;
+  for (const int keyInEight : {0, 1, 4, 7, 8}) {
+    QImage drawing(53, 37, QImage::Format_RGB32);
+    for (int y = 0; y < drawing.height(); ++y)
+      for (int x = 0; x < drawing.width(); ++x)
+        // The top byte as a picture read from the X root may leave it.
+        drawing.setPixel(x, y, static_cast<int>(next() % 8) < keyInEight ? kKey : (next() & 0xFFFFFFu) | (next() << 24));
+    for (const QRect& opaque : {QRect(), QRect(0, 0, 53, 5), QRect(-4, 3, 9, 40), QRect(10, 10, 17, 3),
+                                QRect(40, -2, 30, 50), QRect(60, 0, 5, 37)}) {
+      for (int i = 0; i < 40; ++i) {
+        const QRect rect(static_cast<int>(next() % 70) - 10, static_cast<int>(next() % 50) - 8,
+                         1 + static_cast<int>(next() % 64), 1 + static_cast<int>(next() % 20));
+        SCOPED_TRACE(testing::Message() << "key in 8: " << keyInEight << ", rect " << rect.x() << "," << rect.y() << " "
+                                        << rect.width() << "x" << rect.height() << ", opaque " << opaque.x() << ","
+                                        << opaque.y() << " " << opaque.width() << "x" << opaque.height());
+        const QImage want = TranslucentPixelsReference(drawing, rect, kKey & 0xFFFFFFu, opaque);
+        ASSERT_TRUE(TranslucentPixelsInto(drawing, rect, kKey & 0xFFFFFFu, opaque, scratch));
+        ASSERT_EQ(scratch.copy(QRect(QPoint(0, 0), rect.size())), want);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace glasslate

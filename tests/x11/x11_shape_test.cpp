@@ -70,12 +70,12 @@ class X11ShapeTest : public ::testing::Test {
     ASSERT_NE(shape_, nullptr) << "no shape extension on the test's X server";
   }
 
-  // The window's bounding region as the server reports it.
-  QRegion ServerShape() {
+  // The window's bounding (or input) region as the server reports it.
+  QRegion ServerShape(uint8_t kind = XCB_SHAPE_SK_BOUNDING) {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const auto window = static_cast<xcb_window_t>(window_->winId());
     xcb_shape_get_rectangles_reply_t* reply =
-        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr);
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, kind), nullptr);
     if (!reply) return {};
     QRegion region;
     const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
@@ -230,6 +230,49 @@ TEST_F(X11ShapedShowTest, WhatTheShapeBuildCopiesToTheSharedCopyShowsRightInside
   shape_->Set(shape);
   presenter_->PutSharedCopy(WideBlocks(size));
   EXPECT_EQ(WrongInside(shape, image), 0) << "pixels inside the shape that are not the picture's";
+}
+
+// The top-levels other than the window that carry a bounding shape. A
+// compositing manager follows every top-level's bounding shape, mapped or
+// not, and may repaint the extents of each change: a large shape built on
+// a helper window must change none.
+int OtherBoundingShaped(xcb_window_t window) {
+  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+  if (!tree) return -1;
+  int shaped = 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    if (children[i] == window) continue;
+    xcb_shape_query_extents_reply_t* extents =
+        xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, children[i]), nullptr);
+    if (extents && extents->bounding_shaped) ++shaped;
+    std::free(extents);
+  }
+  std::free(tree);
+  return shaped;
+}
+
+TEST_F(X11ShapeTest, ALargeShapeComesBackExactlyAndShapesNoOtherWindow) {
+  struct Case {
+    const char* what;
+    glasslate::ShapeKind kind;
+    uint8_t serverKind;
+  };
+  const Case cases[] = {
+      {"input shape", glasslate::ShapeKind::kInput, XCB_SHAPE_SK_INPUT},
+      {"bounding shape", glasslate::ShapeKind::kBounding, XCB_SHAPE_SK_BOUNDING},
+  };
+  const QRegion large = Ticks(300, 150);  // 45000 rectangles: more than one request holds
+  for (const Case& c : cases) {
+    std::unique_ptr<X11Shape> shape = X11Shape::For(*program_->X11(), *window_, c.kind);
+    ASSERT_NE(shape, nullptr);
+    shape->Set(large);
+    EXPECT_TRUE(ServerShape(c.serverKind) == large) << c.what << ": the server holds another region";
+    EXPECT_EQ(OtherBoundingShaped(static_cast<xcb_window_t>(window_->winId())), 0)
+        << c.what << ": another top-level of the program carries a bounding shape";
+  }
 }
 
 TEST_F(X11ShapeTest, ClearingShowsTheWholeWindowAgain) {

@@ -22,6 +22,10 @@ QImage TranslucentPixels(const QImage& drawing, const QRect& rect, QRgb key, con
 // time. False when no image of that size can be made.
 bool TranslucentPixelsInto(const QImage& drawing, const QRect& rect, QRgb key, const QRect& opaque, QImage& scratch);
 
+// The same pixels as TranslucentPixels, worked out pixel by pixel: the
+// plain form the faster one is checked against.
+QImage TranslucentPixelsReference(const QImage& drawing, const QRect& rect, QRgb key, const QRect& opaque);
+
 // Paints `area` of `drawing` with `painter` (composition mode Source) as
 // those pixels, reusing `scratch`: the paint of every translucent route.
 void PaintTranslucent(QPainter& painter, const QImage& drawing, const QRegion& area, QRgb key, const QRect& opaque,

@@ -104,10 +104,15 @@ void X11InputShape::ApplyToFrame(uint32_t client, bool onlyIfResized) {
       xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, frame, 0, 0, XCB_NONE);
       frameExtents_ = whole;
     } else {
-      const QRegion frameShape =
-          (QRegion(whole) - clientArea) + region_.translated(clientArea.topLeft()).intersected(clientArea);
-      shape_->SetOn(frame, frameShape);
-      frameExtents_ = frameShape.boundingRect();
+      // The frame outside the client area, and inside it the client's own
+      // shape, copied over on the server: tens of thousands of rectangles
+      // are neither worked through here nor sent again.
+      const QRegion border = QRegion(whole) - clientArea;
+      shape_->CopyOnto(frame, clientArea.topLeft(), clientArea, border);
+      QRect inside = region_.boundingRect().translated(clientArea.topLeft());
+      if (!clientArea.contains(inside))
+        inside = region_.translated(clientArea.topLeft()).intersected(clientArea).boundingRect();
+      frameExtents_ = border.boundingRect().united(inside);
     }
   }
   std::free(geometry);

@@ -28,7 +28,11 @@ struct X11Shape::Native {
   xcb_connection_t* connection;
   QWidget* widget;  // its native window is asked for each time: the toolkit may make a new one
   uint8_t kind;     // XCB_SHAPE_SK_BOUNDING or XCB_SHAPE_SK_INPUT
-  xcb_window_t builder = 0;  // never mapped: its shape costs the server no redisplay
+  // Never mapped: its shape costs the server no redisplay. The shape is
+  // built as its input shape, which no compositing manager looks at: one
+  // that follows every top-level's bounding shape, mapped or not, repaints
+  // the whole extents of each change (xcompmgr does).
+  xcb_window_t builder = 0;
 };
 
 std::unique_ptr<X11Shape> X11Shape::For(X11Session& session, QWidget& window, ShapeKind kind) {
@@ -65,26 +69,52 @@ void X11Shape::SetOn(uint32_t window, const QRegion& region) {
                          0, 0, static_cast<uint32_t>(rects.size()), rects.data());
     return;
   }
-  if (!n.builder) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(n.connection, xcb_get_geometry(n.connection, window), nullptr);
-    if (!geometry) return;  // the window is gone
-    const xcb_window_t root = geometry->root;
-    std::free(geometry);
-    n.builder = xcb_generate_id(n.connection);
-    const uint32_t overrideRedirect = 1;
-    xcb_create_window(n.connection, XCB_COPY_FROM_PARENT, n.builder, root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-  }
+  if (!MadeBuilder(window)) return;
   // A piece that ends inside a band is still in band order: the next
   // piece adds the rest of the band.
   for (size_t at = 0; at < rects.size(); at += kRectsPerRequest) {
     const size_t count = std::min(kRectsPerRequest, rects.size() - at);
-    xcb_shape_rectangles(n.connection, at == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_BOUNDING,
+    xcb_shape_rectangles(n.connection, at == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_INPUT,
                          XCB_CLIP_ORDERING_YX_BANDED, n.builder, 0, 0, static_cast<uint32_t>(count), rects.data() + at);
   }
-  // Built as the builder's bounding shape, whichever shape it becomes.
-  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, n.kind, XCB_SHAPE_SK_BOUNDING, window, 0, 0, n.builder);
+  // Built as the builder's input shape, whichever shape it becomes.
+  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, n.kind, XCB_SHAPE_SK_INPUT, window, 0, 0, n.builder);
+}
+
+bool X11Shape::MadeBuilder(uint32_t window) {
+  Native& n = *native_;
+  if (n.builder) return true;
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(n.connection, xcb_get_geometry(n.connection, window), nullptr);
+  if (!geometry) return false;  // the window is gone
+  const xcb_window_t root = geometry->root;
+  std::free(geometry);
+  n.builder = xcb_generate_id(n.connection);
+  const uint32_t overrideRedirect = 1;
+  xcb_create_window(n.connection, XCB_COPY_FROM_PARENT, n.builder, root, -1, -1, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  return true;
+}
+
+void X11Shape::CopyOnto(uint32_t window, QPoint at, const QRect& clip, const QRegion& plus) {
+  Native& n = *native_;
+  const auto source = static_cast<xcb_window_t>(n.widget->winId());
+  if (!MadeBuilder(source)) return;
+  // Put together on the builder, where nobody watches it change, and set
+  // on the window in one step.
+  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, n.kind, n.builder, ToCoordinate(at.x()),
+                    ToCoordinate(at.y()), source);
+  const xcb_rectangle_t inside{ToCoordinate(clip.x()), ToCoordinate(clip.y()), ToExtent(clip.width()),
+                               ToExtent(clip.height())};
+  xcb_shape_rectangles(n.connection, XCB_SHAPE_SO_INTERSECT, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, n.builder,
+                       0, 0, 1, &inside);
+  std::vector<xcb_rectangle_t> rects;
+  for (const QRect& r : plus)
+    rects.push_back({ToCoordinate(r.x()), ToCoordinate(r.y()), ToExtent(r.width()), ToExtent(r.height())});
+  if (!rects.empty())
+    xcb_shape_rectangles(n.connection, XCB_SHAPE_SO_UNION, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, n.builder, 0,
+                         0, static_cast<uint32_t>(rects.size()), rects.data());
+  xcb_shape_combine(n.connection, XCB_SHAPE_SO_SET, n.kind, XCB_SHAPE_SK_INPUT, window, 0, 0, n.builder);
 }
 
 void X11Shape::Clear() {

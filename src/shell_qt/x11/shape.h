@@ -10,6 +10,8 @@
 // one step, so the server recomputes what shows on screen once.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <memory>
 
@@ -42,10 +44,18 @@ class X11Shape {
   // The same shape set on another window (X11 lets a client shape any
   // window: a window manager's frame, say), in that window's coordinates.
   void SetOn(uint32_t window, const QRegion& region);
+  // Another window gets this window's shape as the server holds it, moved
+  // by `at`, cut to `clip` and with `plus` added (all in that window's
+  // coordinates): the same as SetOn with that region, without sending its
+  // rectangles again.
+  void CopyOnto(uint32_t window, QPoint at, const QRect& clip, const QRegion& plus);
 
  private:
   struct Native;
   explicit X11Shape(std::unique_ptr<Native> native);
+  // The hidden window large shapes are built on, made on `window`'s
+  // screen when there is none yet; false when `window` is gone.
+  bool MadeBuilder(uint32_t window);
 
   std::unique_ptr<Native> native_;
 };

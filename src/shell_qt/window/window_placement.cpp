@@ -19,7 +19,7 @@ WindowPlacement::WindowPlacement(QWidget& window, const Session& session, int32_
     : window_(window), session_(session), laidOut_(LayoutAt(pixelsPerInch).window),
       bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {
   if (session.X11() && session.X11()->Toolkit() && !session.ToolkitOnWayland())
-    reports_ = std::make_unique<X11ConfigureReports>(window, [this] { ConfirmRequest(); });
+    reports_ = std::make_unique<X11ConfigureReports>(window, [this](std::optional<QRect> reported) { ConfirmRequest(reported); });
 }
 
 WindowPlacement::~WindowPlacement() = default;
@@ -77,11 +77,17 @@ void WindowPlacement::FollowServer() const {
   bounds_ = client.marginsAdded(Decoration());
 }
 
-void WindowPlacement::ConfirmRequest() {
+void WindowPlacement::ConfirmRequest(std::optional<QRect> reported) {
   // Qt has taken the place asked for as done and raises no event when the
   // report of it comes: without this, a move by someone else soon after
-  // would look like a late report of an earlier place.
+  // would look like a late report of an earlier place. The window
+  // manager's report of the place asked for ends it even where someone has
+  // moved the window again before it is read here.
   if (!requestedClient_ || requesting_ || coversDesktop_) return;
+  if (reported && *reported == *requestedClient_) {
+    requestedClient_.reset();
+    return;
+  }
   const std::optional<X11ClientPlace> place = ClientPlaceOnServer(*session_.X11(), window_.internalWinId());
   if (place && QRect(place->x, place->y, place->width, place->height) == *requestedClient_) requestedClient_.reset();
 }

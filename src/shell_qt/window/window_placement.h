@@ -78,7 +78,7 @@ class WindowPlacement {
   void FollowServer() const;
   // A report reached the window: the place asked for is done with once the
   // server has the window there.
-  void ConfirmRequest();
+  void ConfirmRequest(std::optional<QRect> reported);
   // What the decoration adds around the client area in the border style.
   QMargins Decoration() const;
 

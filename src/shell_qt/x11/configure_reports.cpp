@@ -7,7 +7,7 @@
 
 namespace glasslate {
 
-X11ConfigureReports::X11ConfigureReports(QWidget& widget, std::function<void()> reported)
+X11ConfigureReports::X11ConfigureReports(QWidget& widget, std::function<void(std::optional<QRect>)> reported)
     : widget_(widget), reported_(std::move(reported)) {
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -26,7 +26,9 @@ bool X11ConfigureReports::nativeEventFilter(const QByteArray& eventType, void* m
   // children's changes gets one of its own.
   if (window == 0 || configure->window != static_cast<xcb_window_t>(window) || configure->event != configure->window)
     return false;
-  reported_();
+  const bool sent = (event->response_type & 0x80) != 0;
+  reported_(sent ? std::optional<QRect>(QRect(configure->x, configure->y, configure->width, configure->height))
+                 : std::nullopt);
   return false;  // the toolkit handles it as ever
 }
 

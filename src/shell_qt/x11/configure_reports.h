@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QRect>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -14,9 +16,11 @@ namespace glasslate {
 
 class X11ConfigureReports : public QAbstractNativeEventFilter {
  public:
-  // Calls `reported` for each report to `widget`'s window. Installed on the
-  // application for as long as it lives; hears nothing off X11.
-  X11ConfigureReports(QWidget& widget, std::function<void()> reported);
+  // Calls `reported` for each report to `widget`'s window, with the place
+  // and size on the root it names where it names one (the window manager's
+  // sent report; the server's own is relative to the frame). Installed on
+  // the application for as long as it lives; hears nothing off X11.
+  X11ConfigureReports(QWidget& widget, std::function<void(std::optional<QRect>)> reported);
   ~X11ConfigureReports() override;
   X11ConfigureReports(const X11ConfigureReports&) = delete;
   X11ConfigureReports& operator=(const X11ConfigureReports&) = delete;
@@ -25,7 +29,7 @@ class X11ConfigureReports : public QAbstractNativeEventFilter {
 
  private:
   QWidget& widget_;
-  std::function<void()> reported_;
+  std::function<void(std::optional<QRect>)> reported_;
 };
 
 }  // namespace glasslate

@@ -21,6 +21,7 @@
 
 #include <X11/Xlib.h>  // after the test headers: it defines None and Bool
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 namespace e2e {
 namespace {
@@ -300,14 +301,17 @@ TEST_P(CompositorSwitchTest, FlappingEndsOnTheLastStateWithNothingLeftBehind) {
   ASSERT_NO_FATAL_FAILURE(ShowCircleGauge());
   ASSERT_EQ(DrawingWindows(), 1);
   const int rootChildren = RootChildren();
+  // As a manager does: the selection taken and the windows redirected.
   auto take = [&] {
     const Window owner = XCreateSimpleWindow(Dpy(), Session().Root(), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(Dpy(), Selection(), owner, CurrentTime);
+    XCompositeRedirectSubwindows(Dpy(), Session().Root(), CompositeRedirectManual);
     XSync(Dpy(), False);
     return owner;
   };
   auto letGo = [&](Window owner) {
     XDestroyWindow(Dpy(), owner);
+    XCompositeUnredirectSubwindows(Dpy(), Session().Root(), CompositeRedirectManual);
     XSync(Dpy(), False);
   };
   for (int round = 0; round < 5; ++round) {

@@ -1,5 +1,5 @@
 # The Debian packages the program and its tests need (sourced by run and test).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libx11-xcb-dev libxext-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-randr0-dev libxtst-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libx11-xcb-dev libxext-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-randr0-dev libxcb-composite0-dev libxtst-dev
                 libxfixes-dev libfontconfig-dev libwayland-dev wayland-protocols
                 fonts-ipafont-gothic libgl-dev qt6-wayland librsvg2-bin)
 # The end-to-end tests run under openbox, and the window's own cases also

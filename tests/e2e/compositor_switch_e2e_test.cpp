@@ -10,6 +10,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 #include <X11/Xlib.h>  // after the test headers: it defines None and Bool
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 namespace e2e {
 namespace {
@@ -93,11 +95,13 @@ class CompositorSwitchFixture : public AppFixture {
       if (now.size() != reference_.size()) return "the drawing area changed size";
       const int width = client_.width;
       for (size_t i = 0; i < now.size(); ++i) {
+        const int x = static_cast<int>(i) % width, y = toolbar::kHeight + static_cast<int>(i) / width;
+        // The unframed window's corner grip is drawn over the gauge.
+        if (unframed_ && x >= width - kGrip && y >= client_.height - kGrip) continue;
         const uint32_t expected = reference_[i] == kDesktop ? beneath : reference_[i];
         if (now[i] != expected) {
           char text[160];
-          std::snprintf(text, sizeof text, "client (%d, %d) is %06x, not %06x", static_cast<int>(i) % width,
-                        toolbar::kHeight + static_cast<int>(i) / width, now[i], expected);
+          std::snprintf(text, sizeof text, "client (%d, %d) is %06x, not %06x", x, y, now[i], expected);
           return text;
         }
       }
@@ -167,6 +171,11 @@ class CompositorSwitchFixture : public AppFixture {
     return found;
   }
 
+  // At most as large as any style draws the grip.
+  static constexpr int kGrip = 20;
+  // The window manager leaves the shaped window unframed (kwin with its
+  // compositing suspended): the grip shows in the corner.
+  bool unframed_ = false;
   std::vector<uint32_t> reference_;
   Rect client_{};
   std::optional<Spot> ink_, key_;
@@ -292,14 +301,17 @@ TEST_P(CompositorSwitchTest, FlappingEndsOnTheLastStateWithNothingLeftBehind) {
   ASSERT_NO_FATAL_FAILURE(ShowCircleGauge());
   ASSERT_EQ(DrawingWindows(), 1);
   const int rootChildren = RootChildren();
+  // As a manager does: the selection taken and the windows redirected.
   auto take = [&] {
     const Window owner = XCreateSimpleWindow(Dpy(), Session().Root(), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(Dpy(), Selection(), owner, CurrentTime);
+    XCompositeRedirectSubwindows(Dpy(), Session().Root(), CompositeRedirectManual);
     XSync(Dpy(), False);
     return owner;
   };
   auto letGo = [&](Window owner) {
     XDestroyWindow(Dpy(), owner);
+    XCompositeUnredirectSubwindows(Dpy(), Session().Root(), CompositeRedirectManual);
     XSync(Dpy(), False);
   };
   for (int round = 0; round < 5; ++round) {
@@ -350,6 +362,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CompositorCase{"xcompmgr", {"xcompmgr"}},
                       CompositorCase{"picom", {"picom", "--config", "/dev/null", "--backend", "xrender"}}),
     [](const ::testing::TestParamInfo<CompositorCase>& param) { return std::string(param.param.name); });
+
+// kwin suspending its compositing (as Alt+Shift+F12 does) and resuming it,
+// asked on its session bus. Suspended, kwin keeps the compositing manager's
+// selection and only stops redirecting the windows.
+class KwinCompositingSwitchTest : public CompositorSwitchFixture {
+ protected:
+  KwinCompositingSwitchTest() { desktop_ = "kwin"; }
+
+  void AskKwin(const std::string& method) {
+    ProcessOptions options;
+    options.argv = {"dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/Compositor",
+                    "org.kde.kwin.Compositing." + method};
+    options.env["DBUS_SESSION_BUS_ADDRESS"] = Session().SessionBusAddress();
+    options.logPath = ArtifactDir() + "/dbus-send-" + method + ".log";
+    Process call(options);
+    const std::optional<ExitStatus> status = call.WaitFor(kStartTimeout);
+    ASSERT_TRUE(status && status->exited && status->code == 0)
+        << "kwin did not take " << method << " (see " << options.logPath << ")";
+  }
+
+  // The window has the depth of its new route and is back at its place:
+  // until kwin has framed the new window its client area is not there.
+  ::testing::AssertionResult MadeAnewAtItsPlace(int depth) {
+    return Eventually("the window made anew at its place, its depth " + std::to_string(depth), [&] {
+      const Rect c = Client();
+      return AppDepth() == depth && c.x == client_.x && c.y == client_.y;
+    });
+  }
+};
+
+TEST_F(KwinCompositingSwitchTest, SuspendedAndResumedTheWindowStaysSeeThroughAndClickThrough) {
+  StartApp();
+  ASSERT_NO_FATAL_FAILURE(ShowCircleGauge());
+  ASSERT_EQ(AppDepth(), 32) << "with kwin compositing the window is translucent";
+
+  const auto suspended = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(AskKwin("suspend"));
+  ASSERT_TRUE(Eventually("kwin no longer redirects the windows", [&] { return !RootChildrenRedirected(Dpy()); }));
+  ASSERT_NE(XGetSelectionOwner(Dpy(), Selection()), static_cast<Window>(None)) << "kwin keeps its selection";
+  unframed_ = true;
+  ASSERT_TRUE(MadeAnewAtItsPlace(24));
+  EXPECT_TRUE(ScreenShows(Drawing(), ShowsReferenceOver(kDesktop)));
+  std::cout << "kwin suspended: the window followed, redrawn, "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - suspended)
+                   .count()
+            << " ms after the ask\n";
+  ExpectWindowAsBefore(24);
+
+  const auto resumed = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(AskKwin("resume"));
+  ASSERT_TRUE(Compositing(true));
+  unframed_ = false;
+  ASSERT_TRUE(MadeAnewAtItsPlace(32));
+  EXPECT_TRUE(ScreenShows(Drawing(), ShowsReferenceOver(kDesktop)));
+  std::cout << "kwin resumed: the window followed, redrawn, "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - resumed)
+                   .count()
+            << " ms after the ask\n";
+  ExpectWindowAsBefore(32);
+  EXPECT_EQ(EditText(toolbar::kEdit2), "7");
+}
 
 }  // namespace
 }  // namespace e2e

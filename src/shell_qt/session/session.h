@@ -52,9 +52,9 @@ class Session : public QObject {
   bool WaylandDesktop() const {
     return displaySystem == DisplaySystem::Wayland || displaySystem == DisplaySystem::XWayland;
   }
-  // Whether a compositing manager runs: a Wayland compositor always does;
-  // on an X server, whoever owns the screen's compositing-manager
-  // selection, followed as that changes (CompositorChanged).
+  // Whether the screen is composited: a Wayland compositor always does;
+  // on an X server, a compositing manager owns the screen's selection and
+  // redirects its windows, followed as that changes (CompositorChanged).
   bool CompositorRuns() const;
 
   // The X server's side (the toolkit's connection, the extra connection and
@@ -62,7 +62,7 @@ class Session : public QObject {
   X11Session* X11() const { return x11_.get(); }
 
  signals:
-  // A compositing manager started (true) or stopped (false).
+  // Compositing started or resumed (true), stopped or suspended (false).
   void CompositorChanged(bool runs);
 
  private:

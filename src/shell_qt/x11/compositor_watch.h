@@ -1,20 +1,27 @@
-// Whether a compositing manager runs on the screen, followed as it changes.
-// A compositing manager owns the screen's selection _NET_WM_CM_S<screen>
-// while it runs; the X server's XFixes extension tells each change of that
-// selection's owner, so a manager that announces itself no other way (as
-// xcompmgr, with no MANAGER message) is seen starting, and one that stops
-// (its window destroyed, its connection closed, the selection let go) is
-// seen going.
+// Whether the screen is composited, followed as it changes: a compositing
+// manager owns the screen's selection _NET_WM_CM_S<screen> and has the
+// root's children redirected (x11/redirect_probe.h). Looked at again on each
+// change of the selection's owner (XFixes tells it, so a manager that
+// announces itself no other way, as xcompmgr, is seen starting, and one that
+// stops is seen going) and on each window of the root's made, mapped,
+// unmapped or destroyed: kwin suspending or resuming its compositing keeps
+// its selection but takes down or puts up the composite overlay window.
+// A manager takes its selection before it redirects the windows: owned but
+// not yet redirected is looked at again a few times, a little later each.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 typedef struct _XDisplay Display;
 struct xcb_connection_t;
 
 namespace glasslate {
+
+class X11RedirectProbe;
 
 class X11CompositorWatch : public QAbstractNativeEventFilter {
  public:
@@ -31,11 +38,23 @@ class X11CompositorWatch : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
+  bool Composited() const;
+  // Once the event loop gets to it: a burst of events is looked at once.
+  void LookSoon();
+  void Look();
+
+  xcb_connection_t* connection_;
   std::function<void(bool)> changed_;
+  uint32_t root_ = 0;
   uint32_t selection_ = 0;
+  std::unique_ptr<X11RedirectProbe> probe_;
   // The first of XFixes' events on this connection; -1 without XFixes.
   int eventBase_ = -1;
   bool runs_ = false;
+  QTimer look_;
+  // Looks again while the selection is owned and nothing is redirected.
+  QTimer again_;
+  int lookedAgain_ = 0;
 };
 
 }  // namespace glasslate

@@ -1,6 +1,6 @@
 // The program's side of an X server: the toolkit's connection, the one
 // extra connection of our own, the one handler of Xlib's errors, and
-// whether a compositing manager runs.
+// whether the screen is composited.
 //
 // The extra connection serves waiting on the window manager and reading
 // the desktop. Opening one costs more than either, and far more while the
@@ -51,7 +51,7 @@ class X11Session {
   // now if that has not been started, or waits for the opening under way.
   Display* Extra();
 
-  // Whether a compositing manager runs on the default screen. Looked at
+  // Whether the default screen is composited (x11/compositor_watch.h). Looked at
   // when first asked (or at WatchCompositor), then followed as it changes.
   bool CompositorRuns();
   // Starts following the compositing manager (once; only beside the

@@ -133,13 +133,14 @@ bool X11FrameFollower::nativeEventFilter(const QByteArray& eventType, void* mess
     case XCB_CONFIGURE_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
       if (e->window == follower) break;
-      if (e->window == client || (n.frame && e->window == n.frame)) FollowSoon();
-      // The follower belongs just beneath the frame: the frame restacked
-      // elsewhere, or another window put right above the follower, breaks
-      // that.
-      const bool frameMoved = n.frame && e->window == n.frame && e->above_sibling != follower;
-      const bool cameBetween = follower && e->window != n.frame && e->above_sibling == follower;
-      if (frameMoved || cameBetween) {
+      if (e->window == client) FollowSoon();
+      // The follower belongs just beneath the frame. Of the configure
+      // events queued together for one window that hears them, the toolkit
+      // hands on only the last: from the root, whichever child it names,
+      // those before it may have moved or restacked the frame or put
+      // another window right above the follower. Stacked again each time,
+      // in one request with no reply to wait for.
+      if (e->event == n.root) {
         n.restack = true;
         FollowSoon();
       }

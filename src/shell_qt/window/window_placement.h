@@ -79,6 +79,14 @@ class WindowPlacement {
   // A report reached the window: the place asked for is done with once the
   // server has the window there.
   void ConfirmRequest();
+  // On X11, whether the window manager's full-screen state covers the
+  // desktop, the frame left to it, rather than a frameless window of the
+  // desktop's size.
+  bool CoversByFullScreenOnX11() const;
+  // A window manager may hold the covering window in its full-screen state
+  // until asked to let go: asks, on X11, and waits (briefly) until it has.
+  void LeaveWindowManagerFullScreen();
+  static constexpr int kFullScreenPatienceMs = 500;
   // What the decoration adds around the client area in the border style.
   QMargins Decoration() const;
 
@@ -98,8 +106,9 @@ class WindowPlacement {
   static constexpr qint64 kRequestPatienceMs = 1000;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool coversDesktop_ = false;
-  // On Wayland, under a compositor that draws the frame: the frame was left
-  // on when the window went frameless to cover the output.
+  // The frame was left on when the window went frameless to cover the
+  // desktop: the full-screen state covers it instead (on Wayland under a
+  // compositor that draws the frame; on X11 under mutter).
   bool frameKeptForCover_ = false;
   // Set while this class moves the window: the moves it causes are its own.
   bool requesting_ = false;

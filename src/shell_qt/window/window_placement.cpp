@@ -140,10 +140,6 @@ void WindowPlacement::SetHeight(int32_t height) {
 
 void WindowPlacement::SetBorderStyle(TBorderStyle style, const std::function<void()>& beforeWindowManagerTold) {
   if (style == borderStyle_) return;
-  // Out of a capture: first out of any full-screen state the window manager
-  // gave the covering window, or the frame and the place asked for next are
-  // held to the monitor.
-  if (style != TBorderStyle::bsNone && coversDesktop_) LeaveWindowManagerFullScreen();
   borderStyle_ = style;
   // The window goes without its frame only to cover the desktop. Where the
   // full-screen state does that, frame and all, the frame stays as it is:
@@ -183,7 +179,6 @@ void WindowPlacement::SetWindowState(TWindowState state) {
     window_.showMaximized();
     return;
   }
-  if (coversDesktop_) LeaveWindowManagerFullScreen();
   coversDesktop_ = false;
   if (window_.isMaximized() || window_.isFullScreen()) window_.showNormal();
 }
@@ -193,16 +188,10 @@ bool WindowPlacement::CoversByFullScreenOnX11() const {
   return x11 && window_.isVisible() && WindowManagerIsMutter(*x11);
 }
 
-void WindowPlacement::LeaveWindowManagerFullScreen() {
-  X11Session* x11 = session_.X11();
-  if (!x11 || session_.ToolkitOnWayland() || !window_.isVisible()) return;
-  const unsigned long native = window_.internalWinId();
-  if (native && HasFullScreenState(*x11, native)) LeaveFullScreenState(*x11, native, kFullScreenPatienceMs);
-}
-
 void WindowPlacement::CoverDesktop() {
-  // Frameless and covering the whole virtual desktop from its top-left, so
-  // every pixel of the picture lies where it was copied from.
+  // Frameless (or full screen, frame and all) and covering the whole
+  // virtual desktop from its top-left, so every pixel of the picture lies
+  // where it was copied from.
   coversDesktop_ = true;
   BoundToDesktop();  // the desktop may have grown since
   bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());

@@ -83,10 +83,6 @@ class WindowPlacement {
   // desktop, the frame left to it, rather than a frameless window of the
   // desktop's size.
   bool CoversByFullScreenOnX11() const;
-  // A window manager may hold the covering window in its full-screen state
-  // until asked to let go: asks, on X11, and waits (briefly) until it has.
-  void LeaveWindowManagerFullScreen();
-  static constexpr int kFullScreenPatienceMs = 500;
   // What the decoration adds around the client area in the border style.
   QMargins Decoration() const;
 

@@ -2,36 +2,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "shell_qt/x11/session.h"
 
 namespace glasslate {
 namespace {
-
-bool HoldsFullScreen(Display* display, Window window) {
-  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-  const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
-      Success)
-    return false;
-  bool holds = false;
-  if (data && format == 32) {
-    const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !holds; ++i) holds = atoms[i] == fullScreen;
-  }
-  if (data) XFree(data);
-  return holds;
-}
 
 // A window's first 32-bit item of `property`, or 0.
 unsigned long FirstItem(Display* display, Window window, const char* property, Atom type) {
@@ -102,47 +81,6 @@ void RequestFullScreenOnAllMonitors(X11Session& session, unsigned long window) {
   if (index < 2) return;
   SendToRoot(display, static_cast<Window>(window), "_NET_WM_FULLSCREEN_MONITORS",
              {edge[0], edge[1], edge[2], edge[3], 1 /* from an application */});
-}
-
-bool HasFullScreenState(X11Session& session, unsigned long window) {
-  Display* display = session.Extra();
-  if (!display || !window) return false;
-  X11Session::ErrorTrap trap(session);  // a window already gone holds nothing
-  return HoldsFullScreen(display, static_cast<Window>(window));
-}
-
-bool LeaveFullScreenState(X11Session& session, unsigned long window, int timeoutMs) {
-  Display* display = session.Extra();
-  if (!display || !window) return true;
-  const Window target = static_cast<Window>(window);
-  X11Session::ErrorTrap trap(session);  // a window gone meanwhile only ends the wait
-  while (XPending(display)) {  // left over from an earlier wait
-    XEvent stale;
-    XNextEvent(display, &stale);
-  }
-  // Watching before asking, so the window manager's change cannot be missed.
-  XSelectInput(display, target, PropertyChangeMask);
-  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-  SendToRoot(display, target, "_NET_WM_STATE",
-             {0 /* remove */, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0,
-              1 /* from an application */, 0});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  bool left = !HoldsFullScreen(display, target);
-  while (!left) {
-    while (XPending(display) && !left) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == PropertyNotify && event.xproperty.window == target && event.xproperty.atom == state)
-        left = !HoldsFullScreen(display, target);
-    }
-    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left || rest.count() <= 0) break;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(rest.count()));
-  }
-  XSelectInput(display, target, NoEventMask);
-  XFlush(display);
-  return left;
 }
 
 }  // namespace glasslate

@@ -1,6 +1,6 @@
-// The window manager's full-screen state of a top-level, asked for and left
-// through the window manager (_NET_WM_STATE_FULLSCREEN), across every
-// monitor (_NET_WM_FULLSCREEN_MONITORS).
+// Covering the desktop through the window manager's full-screen state
+// (_NET_WM_STATE_FULLSCREEN, asked for and left through the toolkit),
+// across every monitor (_NET_WM_FULLSCREEN_MONITORS).
 //
 // Mutter (and gnome-shell on it) is why: it takes a frameless window asked
 // to be exactly one monitor's size for an old program's way of going full
@@ -23,14 +23,5 @@ bool WindowManagerIsMutter(X11Session& session);
 // monitor of the screen (RandR's monitors, in the order its Xinerama list
 // gives them). Nothing is sent with a single monitor.
 void RequestFullScreenOnAllMonitors(X11Session& session, unsigned long window);
-
-// Whether `window`'s _NET_WM_STATE holds the full-screen state now.
-bool HasFullScreenState(X11Session& session, unsigned long window);
-
-// Asks the window manager to take the full-screen state off `window` and
-// waits, at most `timeoutMs`, until _NET_WM_STATE no longer holds it: a
-// place asked for before that is held to the monitor. Returns whether the
-// state went.
-bool LeaveFullScreenState(X11Session& session, unsigned long window, int timeoutMs);
 
 }  // namespace glasslate

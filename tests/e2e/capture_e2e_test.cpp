@@ -24,6 +24,12 @@ class CaptureTest : public AppFixture {
       return c.x == 0 && c.y == 0 && c.width == Session().Width() && c.height == Session().Height();
     });
   }
+  bool HoldsFullScreenState() {
+    const Atom fullScreen = XInternAtom(Dpy(), "_NET_WM_STATE_FULLSCREEN", False);
+    for (long atom : LongProperty(Dpy(), AppWindow(), "_NET_WM_STATE"))
+      if (static_cast<Atom>(atom) == fullScreen) return true;
+    return false;
+  }
   // Whether the "exit" button is drawn: more than one colour where it lies.
   bool ExitShown() {
     const Rect exit = InClient(0, 0, 33, toolbar::kHeight);
@@ -72,6 +78,9 @@ TEST_F(CaptureTest, EnteringFreezesTheDesktopAndLeavingGivesTheWindowBack) {
     return c.x == before.x && c.y == before.y && c.width == before.width && c.height == before.height;
   })) << "client now at " << Client().x << "," << Client().y << " " << Client().width << "x" << Client().height;
   EXPECT_TRUE(Eventually("\"exit\" is hidden", [&] { return !ExitShown(); }));
+  // Not left in a full-screen state of the window manager's, which would
+  // hold the window to the monitor.
+  EXPECT_FALSE(HoldsFullScreenState()) << "_NET_WM_STATE_FULLSCREEN after the return";
   // The frame as it was: the title bar back where the desktop gave one.
   EXPECT_TRUE(Eventually("the frame is back as it was", [&] {
     return FrameExtents(Dpy(), AppWindow()).value_or(std::vector<long>{0, 0, 0, 0}) == frameBefore;

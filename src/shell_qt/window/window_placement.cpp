@@ -11,6 +11,7 @@
 #include "shell_qt/x11/client_place.h"
 #include "shell_qt/x11/configure_reports.h"
 #include "shell_qt/x11/configure_wait.h"
+#include "shell_qt/x11/full_screen_state.h"
 #include "shell_qt/x11/session.h"
 
 namespace glasslate {
@@ -146,15 +147,17 @@ void WindowPlacement::SetHeight(int32_t height) {
 void WindowPlacement::SetBorderStyle(TBorderStyle style, const std::function<void()>& beforeWindowManagerTold) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
-  // On Wayland the window goes without its frame only to cover the output,
-  // which the full-screen state does, frame and all. Where the compositor
-  // draws the frame, the frame stays as it is: a frameless window given
-  // its frame back gets the toolkit's own decoration, drawn inside the
-  // compositor's. Where the toolkit draws it, it comes off and back as on
-  // X11 (left on, the window came back from full screen unpainted).
+  // The window goes without its frame only to cover the desktop. Where the
+  // full-screen state does that, frame and all, the frame stays as it is:
+  // on Wayland under a compositor that draws the frame (a frameless window
+  // given its frame back gets the toolkit's own decoration, drawn inside
+  // the compositor's; where the toolkit draws it, it comes off and back as
+  // on X11: left on, the window came back from full screen unpainted), and
+  // on X11 under mutter (see x11/full_screen_state.h).
   const QWindow* handle = window_.windowHandle();
   if (style == TBorderStyle::bsNone)
-    frameKeptForCover_ = session_.ToolkitOnWayland() && handle && handle->frameMargins().isNull();
+    frameKeptForCover_ = session_.ToolkitOnWayland() ? handle && handle->frameMargins().isNull()
+                                                     : CoversByFullScreenOnX11();
   if (frameKeptForCover_) {
     if (style != TBorderStyle::bsNone) frameKeptForCover_ = false;
     beforeWindowManagerTold();
@@ -186,9 +189,15 @@ void WindowPlacement::SetWindowState(TWindowState state) {
   if (window_.isMaximized() || window_.isFullScreen()) window_.showNormal();
 }
 
+bool WindowPlacement::CoversByFullScreenOnX11() const {
+  X11Session* x11 = session_.X11();
+  return x11 && window_.isVisible() && WindowManagerIsMutter(*x11);
+}
+
 void WindowPlacement::CoverDesktop() {
-  // Frameless and covering the whole virtual desktop from its top-left, so
-  // every pixel of the picture lies where it was copied from.
+  // Frameless (or full screen, frame and all) and covering the whole
+  // virtual desktop from its top-left, so every pixel of the picture lies
+  // where it was copied from.
   coversDesktop_ = true;
   BoundToDesktop();  // the desktop may have grown since
   bounds_ = QRect(0, 0, DesktopWidth(), DesktopHeight());
@@ -202,7 +211,13 @@ void WindowPlacement::CoverDesktop() {
   }
   const bool grows = window_.isVisible() && window_.size() != bounds_.size();
   X11ConfigureWait grown(grows ? session_.X11() : nullptr, grows ? window_.winId() : 0);
-  window_.setGeometry(bounds_);
+  if (frameKeptForCover_) {
+    // The window manager's full-screen state, over every monitor.
+    RequestFullScreenOnAllMonitors(*session_.X11(), window_.winId());
+    window_.showFullScreen();
+  } else {
+    window_.setGeometry(bounds_);
+  }
   window_.raise();
   window_.activateWindow();
   // The picture is drawn next: wait (briefly, the window manager may

@@ -79,6 +79,10 @@ class WindowPlacement {
   // A report reached the window: the place asked for is done with once the
   // server has the window there.
   void ConfirmRequest(std::optional<QRect> reported);
+  // On X11, whether the window manager's full-screen state covers the
+  // desktop, the frame left to it, rather than a frameless window of the
+  // desktop's size.
+  bool CoversByFullScreenOnX11() const;
   // What the decoration adds around the client area in the border style.
   QMargins Decoration() const;
 
@@ -98,8 +102,9 @@ class WindowPlacement {
   static constexpr qint64 kRequestPatienceMs = 1000;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   bool coversDesktop_ = false;
-  // On Wayland, under a compositor that draws the frame: the frame was left
-  // on when the window went frameless to cover the output.
+  // The frame was left on when the window went frameless to cover the
+  // desktop: the full-screen state covers it instead (on Wayland under a
+  // compositor that draws the frame; on X11 under mutter).
   bool frameKeptForCover_ = false;
   // Set while this class moves the window: the moves it causes are its own.
   bool requesting_ = false;

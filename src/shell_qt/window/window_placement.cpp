@@ -20,7 +20,8 @@ WindowPlacement::WindowPlacement(QWidget& window, const Session& session, int32_
     : window_(window), session_(session), laidOut_(LayoutAt(pixelsPerInch).window),
       bounds_(laidOut_.left, laidOut_.top, laidOut_.clientWidth, laidOut_.clientHeight) {
   if (session.X11() && session.X11()->Toolkit() && !session.ToolkitOnWayland())
-    reports_ = std::make_unique<X11ConfigureReports>(window, [this](std::optional<QRect> reported) { ConfirmRequest(reported); });
+    reports_ = std::make_unique<X11ConfigureReports>(
+        window, [this](std::optional<QRect> reported) { ConfirmRequest(reported); });
 }
 
 WindowPlacement::~WindowPlacement() = default;

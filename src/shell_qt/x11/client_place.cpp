@@ -6,18 +6,9 @@
 #include <memory>
 
 #include "shell_qt/x11/session.h"
+#include "shell_qt/x11/xcb_reply.h"
 
 namespace glasslate {
-
-namespace {
-
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-}  // namespace
 
 std::optional<X11ClientPlace> ClientPlaceOnServer(X11Session& session, unsigned long window) {
   xcb_connection_t* connection = session.Toolkit();
@@ -30,10 +21,10 @@ std::optional<X11ClientPlace> ClientPlaceOnServer(X11Session& session, unsigned 
   const xcb_get_geometry_cookie_t sizeAsked = xcb_get_geometry(connection, client);
   const xcb_get_window_attributes_cookie_t rootAsked = xcb_get_window_attributes(connection, root);
   xcb_generic_error_t* errors[3] = {};
-  Reply<xcb_translate_coordinates_reply_t> place(
+  XcbReply<xcb_translate_coordinates_reply_t> place(
       xcb_translate_coordinates_reply(connection, placeAsked, &errors[0]));
-  Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(connection, sizeAsked, &errors[1]));
-  Reply<xcb_get_window_attributes_reply_t> rootAttributes(
+  XcbReply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(connection, sizeAsked, &errors[1]));
+  XcbReply<xcb_get_window_attributes_reply_t> rootAttributes(
       xcb_get_window_attributes_reply(connection, rootAsked, &errors[2]));
   for (xcb_generic_error_t* error : errors) std::free(error);
   if (!place || !size || !rootAttributes) return std::nullopt;

@@ -8,19 +8,9 @@
 #include <cstdlib>
 
 #include "shell_qt/x11/session.h"
+#include "shell_qt/x11/xcb_reply.h"
 
 namespace glasslate {
-
-namespace {
-
-template <typename T>
-struct FreeReply {
-  void operator()(T* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
-
-}  // namespace
 
 struct X11FrameFollower::Native {
   xcb_connection_t* connection;
@@ -42,7 +32,7 @@ std::unique_ptr<X11FrameFollower> X11FrameFollower::For(X11Session& session, QWi
   // Every change among the root's children is heard: the frame moving or
   // going, and a window the window manager stacks between the frame and
   // the follower. The toolkit's own selection on the root is kept.
-  Reply<xcb_get_window_attributes_reply_t> attributes(
+  XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr));
   const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
@@ -74,7 +64,7 @@ uint32_t X11FrameFollower::Frame() {
   if (n.frame) return n.frame;
   auto window = static_cast<xcb_window_t>(n.topLevel->internalWinId());
   while (window) {
-    Reply<xcb_query_tree_reply_t> tree(
+    XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(n.connection, xcb_query_tree(n.connection, window), nullptr));
     if (!tree) return 0;  // gone
     if (tree->parent == n.root || tree->parent == XCB_NONE) break;
@@ -100,7 +90,7 @@ void X11FrameFollower::Follow(std::optional<QPoint> place) {
   const auto client = static_cast<xcb_window_t>(n.topLevel->internalWinId());
   bool viewable = false;
   if (client && n.topLevel->isVisible()) {
-    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         n.connection, xcb_get_window_attributes(n.connection, client), nullptr));
     viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
   }
@@ -111,7 +101,7 @@ void X11FrameFollower::Follow(std::optional<QPoint> place) {
     return;
   }
   if (!place) {
-    Reply<xcb_translate_coordinates_reply_t> now(xcb_translate_coordinates_reply(
+    XcbReply<xcb_translate_coordinates_reply_t> now(xcb_translate_coordinates_reply(
         n.connection, xcb_translate_coordinates(n.connection, client, n.root, 0, 0), nullptr));
     if (!now) return;
     place = QPoint(now->dst_x, now->dst_y);

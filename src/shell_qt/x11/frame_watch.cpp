@@ -9,21 +9,16 @@
 
 #include "shell_qt/x11/move_resize_support.h"
 #include "shell_qt/x11/session.h"
+#include "shell_qt/x11/xcb_reply.h"
 
 namespace glasslate {
 
 namespace {
 
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 xcb_connection_t* Xcb(void* connection) { return static_cast<xcb_connection_t*>(connection); }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
   if (!reply) return XCB_ATOM_NONE;
   return reply->atom;
@@ -46,7 +41,7 @@ X11FrameWatch::X11FrameWatch(X11Session& session, QWidget& topLevel, std::functi
   checkAtom_ = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
   // The root's properties tell a window manager coming or going; the
   // toolkit's own selection on the root is kept.
-  Reply<xcb_get_window_attributes_reply_t> attributes(
+  XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root_), nullptr));
   const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &mask);
@@ -59,7 +54,7 @@ X11FrameWatch::~X11FrameWatch() {
 
 bool X11FrameWatch::Framed(uint32_t client) const {
   xcb_connection_t* connection = Xcb(connection_);
-  Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
+  XcbReply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, client, frameExtentsAtom_, XCB_ATOM_CARDINAL, 0, 4), nullptr));
   if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) >= 16) {
     uint32_t e[4];
@@ -70,14 +65,14 @@ bool X11FrameWatch::Framed(uint32_t client) const {
   // the client's ancestor just below the root, is then larger.
   xcb_window_t frame = client;
   for (;;) {
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr));
     if (!tree) return false;
     if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
     frame = tree->parent;
   }
   if (frame == client) return false;
-  Reply<xcb_get_geometry_reply_t> outer(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr));
-  Reply<xcb_get_geometry_reply_t> inner(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client), nullptr));
+  XcbReply<xcb_get_geometry_reply_t> outer(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr));
+  XcbReply<xcb_get_geometry_reply_t> inner(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client), nullptr));
   if (!outer || !inner) return false;
   return outer->width > inner->width || outer->height > inner->height || outer->border_width > 0;
 }
@@ -87,7 +82,7 @@ void X11FrameWatch::Check() {
   const auto client = static_cast<xcb_window_t>(topLevel_.internalWinId());
   bool now = false;
   if (client != 0) {
-    Reply<xcb_get_window_attributes_reply_t> attributes(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, client), nullptr));
     const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     now = mapped && !Framed(client) && WindowManagerMovesOnRequest(connection, root_);

@@ -1,4 +1,5 @@
 #include "shell_qt/x11/move_resize_support.h"
+#include "shell_qt/x11/xcb_reply.h"
 
 #include <xcb/xcb.h>
 
@@ -10,14 +11,8 @@ namespace glasslate {
 
 namespace {
 
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
   if (!reply) return XCB_ATOM_NONE;
   return reply->atom;
@@ -25,7 +20,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 // The window named by `window`'s property `check` (a WINDOW), or none.
 xcb_window_t CheckWindowOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t check) {
-  Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+  XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
   if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return XCB_WINDOW_NONE;
   xcb_window_t named;
@@ -44,7 +39,7 @@ bool WindowManagerMovesOnRequest(xcb_connection_t* connection, uint32_t root) {
   // The check window is the window manager's own only while it names itself.
   const xcb_window_t wm = CheckWindowOf(connection, root, check);
   if (wm == XCB_WINDOW_NONE || CheckWindowOf(connection, wm, check) != wm) return false;
-  Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+  XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
   if (!list || list->format != 32) return false;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));

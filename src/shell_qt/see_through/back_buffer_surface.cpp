@@ -19,6 +19,11 @@ QSize DrawnSize(QSize window, QSize desktop) {
   return window.boundedTo(desktop);
 }
 
+QWidget& BackBufferSurface::MadeTranslucent(QWidget& window) {
+  window.setAttribute(Qt::WA_TranslucentBackground);
+  return window;
+}
+
 BackBufferSurface::BackBufferSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks,
                                      DrawingAreaKind kind, Restore restore)
     : window_(window), hooks_(std::move(hooks)), canvas_(pixelsPerInch, &backBuffer_, restore) {

@@ -55,6 +55,10 @@ class BackBufferSurface : public OverlaySurface {
   // canvas restores the way `restore` says.
   BackBufferSurface(const Session& session, QWidget& window, int32_t pixelsPerInch, OverlayHooks hooks, DrawingAreaKind kind,
                     Restore restore);
+  // `window` made translucent, for a route that shows the desktop through
+  // the window's transparent pixels: before its drawing area is made, so
+  // that on X11 the toolkit gives it a 32-bit visual.
+  static QWidget& MadeTranslucent(QWidget& window);
 
   // The route's part of each step; the defaults serve a drawing area that
   // is a child painted through the toolkit.

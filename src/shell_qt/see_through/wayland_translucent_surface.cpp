@@ -10,17 +10,6 @@
 
 namespace glasslate {
 
-namespace {
-
-// What shows through is what the window leaves transparent: made so first,
-// before its drawing area is made.
-QWidget& MadeTranslucent(QWidget& window) {
-  window.setAttribute(Qt::WA_TranslucentBackground);
-  return window;
-}
-
-}  // namespace
-
 WaylandTranslucentSurface::WaylandTranslucentSurface(const Session& session, QWidget& window, int32_t pixelsPerInch,
                                                      OverlayHooks hooks, Restore restore)
     : BackBufferSurface(session, MadeTranslucent(window), pixelsPerInch, std::move(hooks), DrawingAreaKind::kChild, restore) {}

@@ -10,17 +10,6 @@
 
 namespace glasslate {
 
-namespace {
-
-// The toolkit gives a translucent window a 32-bit visual: made so first,
-// before its drawing area is made.
-QWidget& MadeTranslucent(QWidget& window) {
-  window.setAttribute(Qt::WA_TranslucentBackground);
-  return window;
-}
-
-}  // namespace
-
 X11TranslucentSurface::X11TranslucentSurface(const Session& session, QWidget& window, int32_t pixelsPerInch,
                                              OverlayHooks hooks, Restore restore)
     : BackBufferSurface(session, MadeTranslucent(window), pixelsPerInch, std::move(hooks), DrawingAreaKind::kChild,
